@@ -195,6 +195,8 @@ void WpDocumentManager::beginOpen(int16_t openPage, bool keepSettings, bool crea
         bits = 0;
     document_.resetReaderSettings();
     document_.pendingLayoutPage = 0;
+    document_.layoutTargetPage = 0;
+    document_.currentLayoutPage = 0;
     document_.nextFrameId = 0;
     document_.errorWord = kWpNoError;
     applyDefaults(keepSettings);

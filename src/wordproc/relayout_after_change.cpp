@@ -116,6 +116,9 @@ WpPage* RelayoutCellParagraph(WpDocument* document, ParagraphNode* p, ParagraphN
         RelayoutTableCell(document, p->ownerFrame(), p, stop, flags, mode);
         if (state->mergeState == MergeState::None) return nullptr;
     }
+    // A later part goes on from the first part that holds text. The first part itself, or a cell
+    // none of whose parts holds any, would go on from a paragraph that an edit remembered; a viewer
+    // makes no edits, so the change ends here.
     ParagraphNode* from =
         state->mergeState > MergeState::First ? FirstPartParagraph(document, *state) : nullptr;
     if (!from) return nullptr;
@@ -165,6 +168,10 @@ void RelayoutTableCell(WpDocument* document, FrameNode* cellFrame, ParagraphNode
     if (!context.tableFrame->page) return;
     context.applyHeightChange(context.cell->bottom(), growth, 0, 0, shrink);
     if (context.tableFrame->positionFlags() != 0) {
+        // The anchor's text moves with the table: the next body pass runs to the page after this
+        // one, so that the pages behind it are laid out again on request.
+        const int32_t pages = document->pages ? document->pages->count() : 0;
+        document->layoutTargetPage = std::min(document->currentLayoutPage + 1, pages);
         RelayoutAtAnchor(document, context.tableFrame, false);
         return;
     }

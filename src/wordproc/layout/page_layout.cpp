@@ -119,6 +119,17 @@ ParagraphNode* PassStart(const WpDocument& document, const AnchorLink& first, in
     return page ? page->firstParagraph() : nullptr;
 }
 
+// A body pass without a page limit ends at the page a table relayout left, which it takes from the
+// document; layout from that page on is owed again.
+int32_t TakeLayoutTargetPage(WpDocument& document, bool bodyPass) {
+    const int32_t target = document.layoutTargetPage;
+    if (!bodyPass || target == 0) return 0;
+    document.layoutTargetPage = 0;
+    if (document.pendingLayoutPage == 0 || document.pendingLayoutPage > target)
+        document.pendingLayoutPage = target;
+    return target;
+}
+
 // What the loop of a pass does after one paragraph's status.
 enum class PassStep { Next, Jump, Stop };
 
@@ -144,6 +155,8 @@ ParagraphNode* WpLayoutPage(WpDocument* document, const PageLayoutRequest& reque
     // A section that starts inside the pass rebuilds its page's body columns, and the body frame
     // the pass began in goes with them: only what it was is kept.
     const bool bodyPass = frame->kind == FrameKind::Body;
+    const int32_t pageLimit =
+        request.pageLimit ? request.pageLimit : TakeLayoutTargetPage(*document, bodyPass);
     const ParagraphLayoutOptions options{.fill = true, .pull = true, .noPreStep = request.noPreStep};
     // Laying out pulls lines back into earlier nodes and deletes the nodes it empties, and a frame's
     // restart or a keep rule lays out text before `first` again: `first` itself may go. What runs
@@ -165,10 +178,11 @@ ParagraphNode* WpLayoutPage(WpDocument* document, const PageLayoutRequest& reque
             p = NextInFlow(p);
             continue;
         }
-        if (request.pageLimit && PageNumberOf(*p) > request.pageLimit) {
+        if (pageLimit && PageNumberOf(*p) > pageLimit) {
             result = p;
             break;
         }
+        document->currentLayoutPage = PageNumberOf(*p);
         ParagraphNode* before = NextInFlow(p);
         const bool skipped = skipClean && IsClean(*p);
         LineStatus status = LineStatus::Done;
@@ -203,7 +217,7 @@ ParagraphNode* WpLayoutPage(WpDocument* document, const PageLayoutRequest& reque
         if (ParagraphNode* from = PassStart(*document, passFirst, firstPage);
             from && !SkipsKeepRules(*document) && document->pages &&
             document->pages->count() <= kMaxKeepRulePages)
-            result = ApplyKeepRules(document, from, result, request.pageLimit);
+            result = ApplyKeepRules(document, from, result, pageLimit);
         // Text that the pass took back may have emptied pages its reader opened before a section's
         // first page: they go, as they would have at the end of the pages had the reader not yet
         // opened the section's.
@@ -240,6 +254,7 @@ ParagraphNode* LayoutFlow(WpDocument* document, ParagraphNode* start) {
             p = NextInFlow(p);
             continue;
         }
+        document->currentLayoutPage = PageNumberOf(*p);
         const LineStatus status = LayoutParagraph(document, p, {});
         if (p->isParked() || status == LineStatus::PageFull) {
             result = p;

@@ -7,6 +7,7 @@
 #include "wordproc/layout/paragraph_layout.h"
 #include "wordproc/layout/relayout.h"
 #include "wordproc/layout/text_wrap.h"
+#include "wordproc/model/char_cell.h"
 #include "wordproc/model/frame_node.h"
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/wp_document.h"
@@ -43,6 +44,22 @@ void ShiftText(WpDocument* document, FrameNode& frame, int32_t offset, bool move
         else
             MoveAnchoredFrames(document, &frame, 0, offset);
     }
+}
+
+// How far below the top of its text the objects in line with a table cell's text reach (a picture
+// taller than a line of exact height hangs below it): Word aligns the cell's content with them.
+int32_t InlineObjectsReach(const WpDocument& document, const FrameNode& cell, int32_t textTop) {
+    int32_t reach = 0;
+    for (const ParagraphNode* p = cell.firstParagraph(); p && !p->isParked(); p = p->next) {
+        if (p->needsLayout() || !p->getFlag(ParaFlagNumber::HoldsAnchors) || !p->chars) continue;
+        for (const CharCell& c : *p->chars) {
+            if (c.attrKind() != CellKind::Anchor) continue;
+            const FrameNode* object = document.floatingFrames.findById(c.unit);
+            if (object && object->positionFlags() != 0)
+                reach = std::max(reach, object->rect.bottom - cell.rect.top - textTop);
+        }
+    }
+    return reach;
 }
 
 }  // namespace
@@ -125,10 +142,12 @@ void AlignFrameTextVertically(WpDocument* document, FrameNode* frame, bool moveA
     ParagraphNode* last = frame ? frame->lastParagraph() : nullptr;
     if (!first || !last || first->isParked() || last->isParked()) return;
     const bool vertical = Vertical(*frame);
-    const int32_t used = ParagraphBottom(frame, last) - TopEdge(*first);
+    int32_t used = ParagraphBottom(frame, last) - TopEdge(*first);
     const int32_t available =
         vertical ? (frame->rect.right - frame->rect.left) - frame->textRect.left - frame->textRect.right
                  : (frame->rect.bottom - frame->rect.top) - frame->textRect.top - frame->textRect.bottom;
+    if (frame->kind == FrameKind::Cell && !vertical && document && document->fromWordReader())
+        used = std::max(used, std::min(InlineObjectsReach(*document, *frame, TopEdge(*first)), available));
     if (frame->kind != FrameKind::Cell && used >= available && !StepwiseGrowth(document)) return;
     int32_t slack = 0;
     switch (frame->verticalAlign()) {

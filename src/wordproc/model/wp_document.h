@@ -184,6 +184,10 @@ class WpDocument : public HeapObject {
     uint8_t optionBits[4] = {};
     Rect viewRect = kEmptyRect;
     int32_t pendingLayoutPage = 0;  // 0 none
+    // A page that a table relayout leaves as the end of the next body pass without a page limit;
+    // 0 none.
+    int32_t layoutTargetPage = 0;
+    int32_t currentLayoutPage = 0;  // the page of the paragraph the driver last laid out
     int32_t nextFrameId = 0;        // the last anchorable id given out
     int32_t nextCellFrameId = kFirstUnanchoredFrameId - 1;
     WpDocumentType documentType = WpDocumentType::None;

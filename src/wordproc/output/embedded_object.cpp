@@ -121,6 +121,10 @@ void EmbeddedObjectData::setData(std::span<const uint8_t> bytes) {
     data_.assign(bytes.begin(), bytes.end());
 }
 
+void EmbeddedObjectData::setDataFromBlock(Vector<uint8_t> block) {
+    data_ = std::move(block);
+}
+
 EmbeddedObjectSource* EmbeddedObjectData::findOrCreateSource(DocPictureStreams* streams,
                                                              const DocPictureKey& key,
                                                              const WString& documentName) {

@@ -55,6 +55,8 @@ class EmbeddedObjectData final : public PictureData {
     // Fills the (second) compressed slot from a bitmap; the slot is empty when compression fails.
     void compressBitmap(const Dib* bitmap, bool second);
     void setData(std::span<const uint8_t> bytes);
+    // Takes a block of encoded bytes over as the data, in place of a copy.
+    void setDataFromBlock(Vector<uint8_t> block);
     // The bitmap again from the compressed copy; null when there is none or it cannot be had.
     DibPtr expandCompressed(bool second) const;
 

@@ -53,8 +53,8 @@ Vector<uint8_t> ReadBlipPayload(OleStream& stream, uint32_t offset) {
     return bytes;
 }
 
-DibPtr DecodeBlipAt(OleStream& stream, uint32_t offset, const PictureTarget& request,
-                    const CropFractions& crop) {
+DibPtr DecodeBlipFromStream(OleStream& stream, uint32_t offset, const PictureTarget& request,
+                            const CropFractions& crop) {
     const auto payload = LocateBlipPayload(stream, offset);
     if (!payload) return nullptr;
     if (request.excludeMetafiles && payload->isMetafile() && (payload->instance & ~1u) != kPictInstance)
@@ -95,7 +95,7 @@ SourcePicture DocBlipSource::draw(const PictureTarget& request, uint32_t& /*colo
     DibPtr picture;
     {
         NoYieldScope quiet;
-        picture = DecodeBlipAt(*s, key_.recordOffset, request, CropOf(key_));
+        picture = DecodeBlipFromStream(*s, key_.recordOffset, request, CropOf(key_));
     }
     if (!picture || !keep) return {.owned = std::move(picture)};
     // A copy that the heap could never hold again is not kept.

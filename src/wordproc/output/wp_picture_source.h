@@ -83,8 +83,8 @@ OleStream* StreamOfKind(DocPictureStreams* streams, int32_t kind);
 
 // Decodes the picture of the BLIP record at `offset` for a draw into `request`; metafiles give
 // nothing when the request excludes them. The stream's position is restored on every exit.
-DibPtr DecodeBlipAt(OleStream& stream, uint32_t offset, const PictureTarget& request,
-                    const CropFractions& crop);
+DibPtr DecodeBlipFromStream(OleStream& stream, uint32_t offset, const PictureTarget& request,
+                            const CropFractions& crop);
 // The byte size of a bitmap block: header, masks, colour table and rows of whole bytes.
 size_t DibTotalSize(const Dib& dib);
 // The crop of a key as fractions.

@@ -168,6 +168,21 @@ TEST_F(PageDriver, APageLimitStopsThePassAndTheNextPassGoesOnFromThere) {
     ExpectLinesInsideTheirFrames(*document);
 }
 
+// A table relayout leaves a page for the next body pass that has no page limit: the pass ends there,
+// owes layout from it, and leaves the next pass unbounded.
+TEST_F(PageDriver, APassWithoutALimitEndsAtThePageATableRelayoutLeft) {
+    addText(firstBody(), 400, 30);
+    document->pendingLayoutPage = 0;
+    document->layoutTargetPage = 2;
+    ParagraphNode* stopped = WpLayoutPage(document.get(), {.start = page(1).firstParagraph()});
+    ASSERT_NE(stopped, nullptr);
+    EXPECT_EQ(stopped->page()->pageNumber, 3);
+    EXPECT_EQ(document->layoutTargetPage, 0);
+    EXPECT_EQ(document->pendingLayoutPage, 2);
+    EXPECT_EQ(WpLayoutPage(document.get(), {.start = page(3).firstParagraph()}), nullptr);
+    EXPECT_EQ(flowText(), ExpectedText(400, 30));
+}
+
 TEST_F(PageDriver, AnEmptyStartWithOnlyEmptyNodesAfterItEndsThePassAndDeletesThem) {
     FrameNode& body = firstBody();
     body.setContent(FrameNode::createContent(&body, body.kind));

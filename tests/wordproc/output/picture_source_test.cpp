@@ -190,6 +190,11 @@ TEST(EmbeddedObjectData, LargeBitmapsAreKeptCompressedAndClonesOwnTheirBytes) {
     EXPECT_TRUE(a.equals(b));
     b.setData(std::vector<uint8_t>{1, 2});
     EXPECT_FALSE(a.equals(b));
+    Vector<uint8_t> block;
+    for (uint8_t k : {1, 2, 3})
+        block.push_back(k);
+    b.setDataFromBlock(std::move(block));
+    EXPECT_TRUE(a.equals(b)) << "a block taken over is the data";
     EXPECT_FALSE(EmbeddedObjectData().equals(EmbeddedObjectData())) << "empty holders share nothing";
 }
 

@@ -4,7 +4,9 @@
 #include "base/zem_try.h"
 #include "support/engine_job.h"
 #include "table_fixture.h"
+#include "wordproc/layout/text_frame_fit.h"
 #include "wordproc/model/model_limits.h"
+#include "wordproc/relayout_after_change.h"
 #include "wordproc/tables/cell_height.h"
 #include "wordproc/tables/table_layout_context.h"
 #include "wordproc/tables/table_layout_queue.h"
@@ -242,6 +244,60 @@ TEST_F(CellFitTest, ACellWithRoomToSpareRaisesItsRowLine) {
         EXPECT_EQ(CellAt(table, 0, c)->bottom(), line - shrink) << c;
         EXPECT_EQ(CellAt(table, 1, c)->top(), line - shrink) << c;
         EXPECT_EQ(CellAt(table, 1, c)->bottom(), line + 1000) << c;
+    }
+}
+
+// A row of a table positioned by its anchor changes height: its anchor's text moves, and the next body
+// pass without a page limit runs only to the page after the one being laid out, within the pages
+// there are.
+TEST_F(CellFitTest, ARowChangeInAPositionedTableBoundsTheNextBodyPass) {
+    MakePages(3);
+    for (const auto& [on, target] : {std::pair{1, 2}, std::pair{3, 3}}) {
+        // A row with room to spare: relaying out its cell shrinks it.
+        FrameNode* table = MakeTable(page(on), 1, 2, kBodyTop, 1000, {1}, {0});
+        AnchorAt(*table, AddLine(Body(on), u"", false));
+        FrameNode& cellFrame = *CellAt(table, 0, 1)->frame();
+        const int32_t height = CellAt(table, 0, 1)->height();
+        doc().layoutTargetPage = 0;
+        doc().pendingLayoutPage = 0;
+        doc().currentLayoutPage = on;
+        RelayoutTableCell(&doc(), &cellFrame, cellFrame.firstParagraph(), cellFrame.lastParagraph(), 0, 0);
+        ASSERT_LT(CellAt(table, 0, 1)->height(), height) << on;
+        // The page is left for the next pass, or taken by the anchor's own relayout, which then owes
+        // layout from it.
+        EXPECT_EQ(doc().layoutTargetPage ? doc().layoutTargetPage : doc().pendingLayoutPage, target) << on;
+    }
+}
+
+// A Word table cell aligned to its bottom holds a picture in line with its text that hangs below its
+// line: the picture counts as the cell's content, so that it ends at the cell's bottom; one taller
+// than the cell leaves the text at the top.
+TEST_F(CellFitTest, ABottomAlignedWordCellAlignsAPictureHangingBelowItsLine) {
+    doc().optionBits[2] |= WpDocument::kFromWordReader;
+    constexpr int32_t kRowHeight = 3000;
+    for (const int32_t reach : {2 * kLine, 2 * kRowHeight}) {
+        FrameNode* table = MakeTable(page(), 1, 1, kBodyTop, kRowHeight, {1});
+        FrameNode& cell = *CellAt(table, 0, 0)->frame();
+        cell.setVerticalAlign(2);
+        ParagraphNode& line = *cell.firstParagraph();
+        auto* picture = new FrameNode(FrameKind::Shape);
+        picture->setId(doc().newFrameId());
+        picture->page = &page();
+        picture->flags1 |= 1;  // in line with the text
+        doc().floatingFrames.insertOrdered(picture, kAppendOrderKey);
+        ASSERT_TRUE(picture->attachToAnchor(&line, 0));
+        line.setFlag(ParaFlagNumber::NeedsLayout, 0);  // laid out with the picture in it
+        line.setFlag(ParaFlagNumber::CellXValid, 1);
+        const int32_t top = cell.rect.top + line.lineBottom - line.lineAbove;
+        picture->rect = {cell.rect.left, top, cell.rect.left + 500, top + reach};
+        AlignFrameTextVertically(&doc(), &cell, true);
+        const int32_t textTop = cell.rect.top + line.lineBottom - line.lineAbove;
+        if (reach < kRowHeight) {
+            EXPECT_EQ(picture->rect.bottom, cell.rect.bottom - cell.textRect.bottom);
+            EXPECT_EQ(textTop, picture->rect.top);
+        } else {
+            EXPECT_EQ(textTop, cell.rect.top + cell.textRect.top);
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "frame/document/tile_set.h"
 #include "frame/document/viewer_document.h"
 #include "frame/document/zoom.h"
+#include "frame/drawing/page_overview.h"
 #include "frame/requests/gestures.h"
 #include "frame/requests/view_navigation.h"
 #include "frame/view/page_view.h"
@@ -202,8 +203,8 @@ TEST_F(ContinuousLayoutTest, TheCurrentPageShowsTheLargestShareATieKeepsTheEarli
     }
 }
 
-// A new current page brings the overview with it: built from that page's cached picture while
-// the overview is on, dropped while it is off.
+// A new current page brings the overview with it once the view has chosen it: built from that page's cached
+// picture while the overview is on, dropped while it is off.
 TEST_F(ContinuousLayoutTest, TheOverviewFollowsTheCurrentPage) {
     GetEngineState().thumbnailsEnabled = true;
     for (const bool on : {true, false}) {
@@ -220,6 +221,7 @@ TEST_F(ContinuousLayoutTest, TheOverviewFollowsTheCurrentPage) {
         View().InsertSorted(std::make_unique<PageViewEntry>(2, 125, Rect{0, 100, 599, 899}));
         ASSERT_TRUE(View().ChooseCurrentPage());
         ASSERT_EQ(doc_->currentPage, 2);
+        FollowCurrentPage(*doc_);
         EXPECT_EQ(doc_->overview.source != nullptr, on);
         EXPECT_EQ(doc_->overview.page, on ? 2 : 0);
         ASSERT_EQ(doc_->overview.image != nullptr, on);

@@ -23,6 +23,7 @@
 #include "frame/document/viewer_document.h"
 #include "frame/drawing/page_overview.h"
 #include "frame/requests/background_jobs.h"
+#include "frame/view/shown_page.h"
 #include "kxengine/kxengine.h"
 #include "long_docx.h"
 #include "present/pptx/deck_builder.h"

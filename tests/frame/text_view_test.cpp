@@ -14,6 +14,7 @@
 #include "frame/document/page_geometry.h"
 #include "frame/document/viewer_document.h"
 #include "frame/document/zoom.h"
+#include "frame/requests/reading_views.h"
 #include "frame/text/page_text.h"
 #include "frame/text/text_lookup.h"
 #include "frame/text/text_search.h"

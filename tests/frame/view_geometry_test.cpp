@@ -12,6 +12,8 @@
 #include "frame/document/page_geometry.h"
 #include "frame/document/viewer_document.h"
 #include "frame/document/zoom.h"
+#include "frame/requests/reading_views.h"
+#include "frame/view/shown_page.h"
 #include "pageobj/model/drawn_objects.h"
 #include "pageobj/model/page_model_builder.h"
 #include "pageobj/model/page_object_page.h"

@@ -14,8 +14,6 @@
 #include "frame/document/page_cache.h"
 #include "frame/document/page_geometry.h"
 #include "frame/document/viewer_document.h"
-#include "frame/drawing/page_thumbnails.h"
-#include "frame/view/reflow_layout.h"
 #include "image/codecs/gif_decoder.h"
 #include "image/decode.h"
 #include "kxengine/codes.h"
@@ -327,17 +325,10 @@ PassOverRefusedPages::~PassOverRefusedPages() {
     gPassOverRefusedPages = outer_;
 }
 
-PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int /*reflow*/) {
+PageObjectPage* ConvertPage(ViewerDocument& document, int32_t& page) {
     EngineState& state = GetEngineState();
     state.lastError = state.loadResult = kNoError;
-    PageObjectPage* converted = ConvertCategoryPage(document, page);
-    // The reflow view lays every page it shows out anew for the screen; the slide show shows
-    // pages as they are.
-    const uint16_t flags = document.viewFlags;
-    if (converted && (flags & static_cast<uint16_t>(ViewFlag::Reflow)) &&
-        !(flags & static_cast<uint16_t>(ViewFlag::SlideShow)) && document.category != DocumentCategory::Image)
-        ReflowPage(document, *converted, page);
-    return converted;
+    return ConvertCategoryPage(document, page);
 }
 
 void ReleaseCurrentPage(ViewerDocument& document) {
@@ -354,14 +345,13 @@ bool GetOpenPictureInfo(ImageInfo& info) {
                               : GetImageInfoFromFile(GetFrameContext().documentPath, info);
 }
 
-int ConvertPageForCache(ViewerDocument& document, int32_t page) {
+int ConvertPageIntoTable(ViewerDocument& document, int32_t page, const PageThumbnailMaker& thumbnails) {
     if (document.category == DocumentCategory::Qdx || document.category == DocumentCategory::Image) return 0;
     if (page >= 1 && page <= document.pageTableCount &&
         IsStoredRecord(document.pageTable[page - 1].pageRecord)) {
         const PageTableEntry& entry = document.pageTable[page - 1];
         if (GetEngineState().thumbnailsEnabled && !entry.thumbnail)
-            MakePageThumbnailFromRecord(document, *static_cast<const PageRecordBlock*>(entry.pageRecord),
-                                        page);
+            thumbnails.fromRecord(document, *static_cast<const PageRecordBlock*>(entry.pageRecord), page);
         return 1;
     }
     if (!document.reader || IsMemoryLowForConversion(ConversionDemand(document))) return 0;
@@ -386,7 +376,7 @@ int ConvertPageForCache(ViewerDocument& document, int32_t page) {
     if (loaded != 1 || !converted) return 0;
     const bool stored = StorePageInPageTable(document, *converted, page, request.cacheWord);
     if (request.wantMasterPage) AddMasterPage(document, request.masterPage);
-    MakePageThumbnail(document, converted.get(), page);
+    thumbnails.fromPage(document, converted.get(), page);
     return stored ? 1 : 0;
 }
 

@@ -11,6 +11,7 @@
 namespace kx {
 
 class ViewerDocument;
+struct MemoryDemand;
 
 int32_t GetPageCount();
 void SetFramePageCount(int32_t count);
@@ -19,6 +20,12 @@ void SetFramePageCount(int32_t count);
 int32_t GetReportedPageCount();
 // True while the frame's page count is still open.
 bool IsPageCountOpen();
+// Asked for the last page of a flowing document whose layout has not reached its end: the layout
+// goes on one page past those it made, or, short of memory, finishes the document with what it
+// holds (lastError 16).
+void LayOutTowardsLastPage(ViewerDocument& doc);
+// What a flowing document's layout leaves free: a screen's worth of pixels.
+MemoryDemand LayoutDemand();
 int32_t GetDefaultPageWidth();
 int32_t GetDefaultPageHeight();
 int8_t GetOrientation();

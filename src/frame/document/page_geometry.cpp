@@ -12,7 +12,6 @@
 #include "frame/document/frame_context.h"
 #include "frame/document/slide_show.h"
 #include "frame/document/viewer_document.h"
-#include "frame/requests/background_jobs.h"
 #include "pageobj/model/drawn_objects.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/page_object.h"
@@ -581,40 +580,6 @@ Rect ComputeTileArea(const ViewerDocument& doc) {
     shift(r.left, r.right, page.left, page.right);
     shift(r.top, r.bottom, page.top, page.bottom);
     return r.toRect();
-}
-
-int GoToPage(ViewerDocument& doc, int32_t page, bool resetPosition) {
-    const int32_t pageCount = GetFrameContext().pageCount;
-    if (page < 1 || (page > pageCount && page != kLastPage)) {
-        EngineState& state = GetEngineState();
-        state.lastError = 0;
-        state.loadResult = 0;
-        SignalEngineError();
-        return 0;
-    }
-    if (page == kLastPage && IsPageCountOpen()) LayOutTowardsLastPage(doc);
-    int32_t target = page == kLastPage ? GetReportedPageCount() : page;
-    if (!ConvertDocument(doc, target)) return 0;
-    ResetGridScrollState(doc);
-    if (resetPosition) {
-        doc.scrollOrigin = {0, 0};
-        const Point content = doc.keepOrigin ? Point{0, 0} : ComputeContentOrigin(doc);
-        ClampScrollOrigin(doc, content.x, content.y);
-    } else {
-        ScrollBy(doc, 0, 0);
-    }
-    if (doc.hasViewFlag(ViewFlag::SlideShow)) {
-        const PixelSize screen = GetRotatedScreenSize(doc);
-        const int64_t byWidth = int64_t{screen.width} * 100 / std::max(GetPageWidthPixels(doc, 100), 1);
-        const int64_t byHeight = int64_t{screen.height} * 100 / std::max(GetPageHeightPixels(doc, 100), 1);
-        doc.zoom = std::max(ClampToInt32(std::min(byWidth, byHeight)), 1);
-        ResetSlideShow(doc);
-    }
-    doc.currentPage = target;
-    // A selection or hit kept for the page that was shown means nothing on this one.
-    ResetCurrentPageState(doc, false);
-    doc.text.search.position = SearchPosition{};
-    return 1;
 }
 
 void ResetCurrentPageState(ViewerDocument& doc, bool all) {

@@ -110,11 +110,6 @@ PagePoint ScreenPointToPage(const ViewerDocument& doc, int32_t x, int32_t y, boo
 // The screen-coordinate rectangle whose tiles are worth keeping.
 Rect ComputeTileArea(const ViewerDocument& doc);
 
-// Shows another page (kLastPage: the last); 1, or 0 when refused or when it cannot be loaded.
-// With resetPosition the view starts at the page's content, else it keeps its place.
-inline constexpr int32_t kLastPage = 0x7FFFFFFF;
-int GoToPage(ViewerDocument& doc, int32_t page, bool resetPosition);
-
 // Forgets the text position of the content (the selection or hit of the page shown); with
 // `all` also the search's hits, place and text.
 void ResetCurrentPageState(ViewerDocument& doc, bool all);

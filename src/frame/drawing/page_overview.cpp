@@ -155,6 +155,17 @@ bool RenderCurrentPagePicture(ViewerDocument& doc) {
     return BuildPageOverviewImage(doc, overview.source.get()) != 0;
 }
 
+void FollowCurrentPage(ViewerDocument& doc) {
+    if (!doc.overview.behindPage) return;
+    doc.overview.behindPage = false;
+    if (doc.hasViewFlag(ViewFlag::PageOverview)) {
+        LoadPageOverview(doc);
+    } else {
+        FreeOverviewSource(doc);
+        doc.overview.image.reset();
+    }
+}
+
 void FreeOverviewSource(ViewerDocument& doc) {
     doc.overview.source.reset();
     GetFrameContext().view.overviewShown = false;

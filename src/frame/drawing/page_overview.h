@@ -36,6 +36,9 @@ void ComputeOverviewViewport(ViewerDocument& doc);
 // was built.
 bool RenderCurrentPagePicture(ViewerDocument& doc);
 void FreeOverviewSource(ViewerDocument& doc);
+// After the view chose another current page: the overview shows the page now shown, or, with the
+// overview off, lets go of the last page's picture. Nothing when the page did not change.
+void FollowCurrentPage(ViewerDocument& doc);
 // Draws the overview box over the screen; false when nothing was drawn. With a turn the screen
 // shows the view turned clockwise by it, composed so, and the box lands as the whole view's turn
 // would put it.

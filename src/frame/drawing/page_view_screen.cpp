@@ -21,6 +21,7 @@
 #include "frame/drawing/touch_selection.h"
 #include "frame/view/page_view.h"
 #include "frame/view/reflow_layout.h"
+#include "frame/view/shown_page.h"
 #include "graphics/bitmap/color.h"
 #include "pageobj/model/page_object_page.h"
 
@@ -260,6 +261,7 @@ bool PageView::PrepareVisibleEntries(EntryDrawnHook afterEntry, void* context) {
     RemoveOutside(GetViewRect());
     ReleaseHiddenTiles();
     ChooseCurrentPage();
+    FollowCurrentPage(doc_);
     markedPage_ = 0;
     // The current page's object is the one the rest of the frame looks up.
     return LoadPage(doc_, doc_.currentPage, objectPage);

@@ -46,13 +46,6 @@ bool PageCountUnknown() {
     return GetFrameContext().pageCount == kPageCountUnknown;
 }
 
-// The layout must leave the heap room for a screen's worth of pixels.
-MemoryDemand LayoutDemand() {
-    constexpr size_t kBytesPerPixel = std::max(kScreenBitsPerPixel, 8) / 8;
-    return {.screenBytes = size_t(std::max(GetScreenWidth(), 0)) * size_t(std::max(GetScreenHeight(), 0)) *
-                           kBytesPerPixel};
-}
-
 bool HasStoredRecord(const ViewerDocument& doc, int32_t page) {
     return page >= 1 && page <= doc.pageTableCount && IsStoredRecord(doc.pageTable[page - 1].pageRecord);
 }
@@ -214,24 +207,6 @@ PageJobStep ConvertPageInBackground(int32_t page, KxResultCallback callback) {
         return static_cast<int32_t>(PageJobStep::MoreToDo);
     });
     return static_cast<PageJobStep>(result);
-}
-
-void LayOutTowardsLastPage(ViewerDocument& doc) {
-    // The host hears that the document was finished with the pages it holds.
-    constexpr int32_t kFinishedShort = 16;
-    if (!PageCountUnknown() || !IsWordProcessing(doc)) return;
-    EngineState& state = GetEngineState();
-    if (IsMemoryLow(LayoutDemand()).low) {
-        SetWpWholeDocumentMode(true);
-        state.loadResult = state.lastError = kFinishedShort;
-        SignalEngineError();
-        return;
-    }
-    LayoutWpToPage(doc.content, GetReportedPageCount() + 1);
-    if (doc.reader && doc.reader->pageCount() != kPageCountUnknown) {
-        doc.resizePageTable(doc.reader->pageCount());
-        SetFramePageCount(doc.reader->pageCount());
-    }
 }
 
 int32_t BackgroundLayoutStep(int32_t page) {

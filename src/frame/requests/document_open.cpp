@@ -17,6 +17,7 @@
 #include "frame/document/zoom.h"
 #include "frame/store/bookclip_file.h"
 #include "frame/store/info_file.h"
+#include "frame/view/shown_page.h"
 #include "kxengine/codes.h"
 #include "kxengine/porting.h"
 

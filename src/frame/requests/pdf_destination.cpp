@@ -11,6 +11,7 @@
 #include "frame/document/results.h"
 #include "frame/document/viewer_document.h"
 #include "frame/requests/background_jobs.h"
+#include "frame/view/shown_page.h"
 #include "kxengine/codes.h"
 
 namespace kx {

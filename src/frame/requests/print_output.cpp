@@ -24,6 +24,7 @@
 #include "frame/drawing/page_drawing.h"
 #include "frame/drawing/page_image_file.h"
 #include "frame/requests/document_open.h"
+#include "frame/view/shown_page.h"
 #include "graphics/bitmap/resample.h"
 #include "kxengine/codes.h"
 

@@ -21,12 +21,19 @@
 #include "frame/document/zoom.h"
 #include "frame/drawing/page_overview.h"
 #include "frame/requests/gestures.h"
+#include "frame/requests/reading_views.h"
 #include "frame/requests/screen_turn.h"
 #include "frame/requests/view_requests.h"
 
 namespace kx {
 
 namespace {
+
+// What a move of the continuous view answered, once the overview follows the page it made current.
+int OverviewFollows(ViewerDocument& doc, int answer) {
+    FollowCurrentPage(doc);
+    return answer;
+}
 
 enum class ZoomEvent : uint16_t {
     In = 12,
@@ -403,7 +410,7 @@ PageShare ShareOfPage(int32_t x, int32_t y, const Rect& box, int32_t rotation) {
 int CentreOnOverviewPoint(ViewerDocument& doc, int32_t x, int32_t y) {
     const PageShare share = ShareOfPage(x, y, doc.overview.box, doc.rotation);
     const PixelSize view = GetRotatedScreenSize(doc);
-    if (IsContinuous(doc)) return doc.pageView->ScrollToOverviewPoint(share.x, share.y);
+    if (IsContinuous(doc)) return OverviewFollows(doc, doc.pageView->ScrollToOverviewPoint(share.x, share.y));
     const Point point{SaturateCast<int32_t>(share.x * GetPageWidthPixels(doc, doc.zoom)),
                       SaturateCast<int32_t>(share.y * GetPageHeightPixels(doc, doc.zoom))};
     const Point origin = doc.scrollOrigin;
@@ -612,7 +619,7 @@ int ZoomTo(ViewerDocument& doc, ZoomHow how, ZoomFit fit, int32_t value) {
             const int32_t target = TargetZoom(doc, how, fit, value);
             if (frame.maxZoom > 0 && target > frame.maxZoom && doc.zoom == frame.maxZoom) return 0;
             const int32_t limited = frame.maxZoom > 0 ? std::min(target, frame.maxZoom) : target;
-            if (IsContinuous(doc)) return doc.pageView->OnZoom(limited);
+            if (IsContinuous(doc)) return OverviewFollows(doc, doc.pageView->OnZoom(limited));
             const int done =
                 how == ZoomHow::Fit ? ZoomToFit(doc, static_cast<FitMode>(fit)) : SetZoom(doc, limited);
             doc.tiles.InvalidateAll();
@@ -638,7 +645,8 @@ int ZoomToRectangle(ViewerDocument& doc, const Rect& asked) {
     // The rectangle's centre goes to the screen's centre.
     const Point centre = RectCenter(screenRect);
     doc.viewAnchor = {screen.width / 2, screen.height / 2};
-    if (IsContinuous(doc)) return doc.pageView->ZoomToRect(screenRect, static_cast<int32_t>(zoom));
+    if (IsContinuous(doc))
+        return OverviewFollows(doc, doc.pageView->ZoomToRect(screenRect, static_cast<int32_t>(zoom)));
     ScrollBy(doc, screen.width / 2 - centre.x, screen.height / 2 - centre.y);
     const int done = SetZoom(doc, static_cast<int32_t>(zoom));
     doc.viewAnchor = {-1, -1};
@@ -668,7 +676,10 @@ int ScrollViewBy(ViewerDocument& doc, const ScrollRequest& scroll) {
     if (!doc.hasContent()) return 0;
     if (scroll.mode == ScrollMode::Key && !IsKnownKey(scroll.keyCode)) return 0;
     return NonCancellable(
-        [&] { return IsContinuous(doc) ? doc.pageView->OnScroll(scroll) : ScrollSinglePage(doc, scroll); },
+        [&] {
+            return IsContinuous(doc) ? OverviewFollows(doc, doc.pageView->OnScroll(scroll))
+                                     : ScrollSinglePage(doc, scroll);
+        },
         0);
 }
 
@@ -685,6 +696,7 @@ int DragViewBy(ViewerDocument& doc, int32_t dx, int32_t dy) {
             if (clamped.x == 0 && clamped.y == 0) return 0;
             view.ScrollBy(clamped.x, clamped.y);
             view.ChooseCurrentPage();
+            FollowCurrentPage(doc);
             return 1;
         },
         0);

@@ -25,6 +25,7 @@
 #include "frame/requests/pdf_destination.h"
 #include "frame/text/text_lookup.h"
 #include "frame/view/reflow_layout.h"
+#include "frame/view/shown_page.h"
 #include "kxengine/codes.h"
 
 namespace kx {
@@ -223,7 +224,11 @@ FollowUp DispatchPageMove(EngineRequest& request) {
     const int32_t previous = doc->currentPage;
     if (IsContinuous(*doc)) {
         if (IsPageTurnGesture()) ClearGesture();
-        RunNonCancellable([&] { doc->pageView->OnGoToPage(target, previous); });
+        // The background page step gives way to the move.
+        RunNonCancellable([&] {
+            EndBackgroundPageJob();
+            doc->pageView->OnGoToPage(target, previous);
+        });
         frame.currentPage = doc->currentPage;
         LoadPageOverview(*doc);
         NotifyPageMove(request.origin, request.callback, 1, doc->currentPage, frame.pageCount);

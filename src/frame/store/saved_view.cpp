@@ -8,6 +8,7 @@
 #include "frame/document/page_geometry.h"
 #include "frame/document/viewer_document.h"
 #include "frame/document/zoom.h"
+#include "frame/view/shown_page.h"
 
 namespace kx {
 namespace {

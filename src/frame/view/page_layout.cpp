@@ -11,8 +11,6 @@
 #include "frame/document/pdf_document_reader.h"
 #include "frame/document/viewer_document.h"
 #include "frame/document/zoom.h"
-#include "frame/drawing/page_overview.h"
-#include "frame/requests/background_jobs.h"
 #include "frame/view/page_view.h"
 #include "kxengine/events.h"
 
@@ -265,7 +263,6 @@ std::optional<int32_t> PdfDestinationTop(const ViewerDocument& doc, int32_t dest
 }  // namespace
 
 void PageView::OnGoToPage(int32_t page, int32_t previousPage) {
-    EndBackgroundPageJob();
     GoToPage(page, previousPage);
     doc_.currentPage = page;
 }
@@ -388,13 +385,7 @@ bool PageView::ChooseCurrentPage() {
     if (!best || best->page == doc_.currentPage) return false;
     doc_.currentPage = best->page;
     GetFrameContext().currentPage = best->page;
-    // The overview follows the page now shown.
-    if (doc_.hasViewFlag(ViewFlag::PageOverview)) {
-        LoadPageOverview(doc_);
-    } else {
-        FreeOverviewSource(doc_);
-        doc_.overview.image.reset();
-    }
+    doc_.overview.behindPage = true;
     return true;
 }
 

@@ -135,8 +135,8 @@ class PageView : public HeapObject {
     // For a PDF, a destination (its page and its height in points above the page's bottom)
     // brings that line of the page to the view's top instead.
     void GoToPage(int32_t page, int32_t previousPage, int32_t destPage = 0, int32_t destY = 0);
-    // A page event in the continuous layout: the background page step gives way, the view moves
-    // to the page and the page becomes the document's current page.
+    // A page event in the continuous layout: the view moves to the page and the page becomes the
+    // document's current page. The caller has the background page step give way first.
     void OnGoToPage(int32_t page, int32_t previousPage);
     // Continuous layout again after the single-page view moved the current page (a search
     // hit): the page's entry at `rect` with the single-page tiles, laid out about its centre.

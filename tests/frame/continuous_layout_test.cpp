@@ -54,9 +54,9 @@ class ContinuousLayoutTest : public ::testing::Test {
         }
         GetFrameContext().pageCount = count;
         GetFrameContext().sourceKind = 0;
-        doc_->pageView = std::make_unique<PageView>(*doc_);
+        doc_->layout = ViewLayout();
     }
-    PageView& View() { return *doc_->pageView; }
+    PageView View() { return PageView(*doc_); }
     const Rect& RectOf(int32_t page) {
         const PageViewEntry* entry = View().FindViewEntryForPage(page);
         EXPECT_NE(entry, nullptr) << page;

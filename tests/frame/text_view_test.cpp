@@ -302,7 +302,7 @@ TEST_F(TextViewTest, InContinuousLayoutTheRunsPageIsWhereTheViewIs) {
     KxWordEvent layout{.type = KX_EVENT_LAYOUT_MODE, .parameter = 0, .words = {1}};
     ASSERT_EQ(DvSetGUIEvent(&layout, &Listener), KX_OK);
     RunTimer();
-    PageView& view = *Doc().pageView;
+    PageView view(Doc());
     ASSERT_TRUE(view.continuous());
     const auto shown = [&] {
         const PageViewEntry* entry = view.FindViewEntryForPage(Doc().currentPage);
@@ -448,7 +448,7 @@ TEST_F(TextViewTest, TouchLinkAndNoteEventsAnswerThroughTheCallback) {
     KxWordEvent continuous{.type = KX_EVENT_LAYOUT_MODE, .parameter = 0, .words = {1}};
     ASSERT_EQ(DvSetGUIEvent(&continuous, &Listener), KX_OK);
     RunTimer();
-    ASSERT_TRUE(Doc().pageView && Doc().pageView->continuous());
+    ASSERT_TRUE(Doc().layout.continuous());
     hyperlink(kLookUp, link);
     EXPECT_EQ(gHeard.links.size(), 3u);
 

@@ -84,7 +84,10 @@ void RecentreOriginAfterResize(ViewerDocument& doc, PixelSize newSize, PixelSize
 // Scroll positions along a screen axis (0 horizontal, 1 vertical).
 int32_t GetScrollStepCount(const ViewerDocument& doc, int axis);
 uint16_t AdjustScrollOptions(const ViewerDocument& doc, uint32_t possibilities, uint16_t options);
-uint32_t GetScrollPossibilities(ViewerDocument& doc);
+// The ways the single page (or the grid page shown by cells) can scroll, before the rotation;
+// whether there is a page before or after it is added to pageBits.
+uint32_t GridScrollPossibilities(const ViewerDocument& doc, uint32_t& pageBits);
+uint32_t SinglePageScrollPossibilities(const ViewerDocument& doc, uint32_t& pageBits);
 // Turns the four direction bits by quarter turns: left becomes up at 90 degrees.
 uint32_t RotateScrollBits(uint32_t directions, int32_t rotation);
 void ResetGridScrollState(ViewerDocument& doc);

@@ -29,7 +29,6 @@ ViewerDocument::ViewerDocument() {
     engineOptions = GetEngineState().engineOptions;
     category = frame.documentCategory;
     fileSize = FileSizeOf(frame.documentPath);
-    pageView = std::make_unique<PageView>(*this);
     ClearGesture();
 }
 

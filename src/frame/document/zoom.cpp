@@ -62,8 +62,8 @@ ZoomRange GetZoomRange(ViewerDocument& doc) {
     if (!doc.hasContent()) return {};
     ZoomRange range{.min = ComputeFitZoom(doc, FitMode::Page), .max = MaxZoomOf(doc)};
     if (IsFlowLayoutPage(doc)) range.min = std::max(range.min, kMinFlowZoom);
-    if (doc.pageView && doc.pageView->continuous() && CanUseContinuousLayout(doc))
-        if (const int32_t fit = doc.pageView->ComputeFitZoom(); fit > 0) range.min = std::min(fit, range.max);
+    if (doc.layout.continuous() && CanUseContinuousLayout(doc))
+        if (const int32_t fit = doc.layout.ComputeFitZoom(doc); fit > 0) range.min = std::min(fit, range.max);
     if (doc.hasViewFlag(ViewFlag::Reflow)) range.min = std::max(doc.reflowZoom, 1);
     return range;
 }
@@ -189,7 +189,7 @@ void SetViewRotation(ViewerDocument& doc, int32_t angle, bool relative) {
     rotation %= 360;
     if (rotation < 0) rotation += 360;
     doc.rotation = rotation;
-    if (doc.pageView) doc.pageView->SetViewToRotatedScreen();
+    doc.layout.SetViewToRotatedScreen(doc);
     doc.viewAnchor = {-1, -1};
     const int32_t fit = ComputeFitZoom(doc, FitMode::Page);
     if (fitted || doc.zoom < fit) doc.zoom = fit;

@@ -16,6 +16,7 @@
 #include "frame/document/viewer_document.h"
 #include "frame/document/zoom.h"
 #include "frame/drawing/page_thumbnails.h"
+#include "frame/view/page_view.h"
 #include "graphics/bitmap/blit.h"
 #include "graphics/bitmap/color.h"
 #include "graphics/bitmap/resample.h"
@@ -128,8 +129,7 @@ void SetOverviewFlag(ViewerDocument& doc, int32_t mode) {
 }
 
 bool RenderCurrentPagePicture(ViewerDocument& doc) {
-    if (doc.pageView && doc.pageView->continuous())
-        return doc.pageView->CacheVisiblePageBitmaps(doc.pageView->GetViewRect());
+    if (doc.layout.continuous()) return PageView(doc).CacheVisiblePageBitmaps(PageView(doc).GetViewRect());
     if (!doc.currentPageObject) return false;
     PageOverviewState& overview = doc.overview;
     if (overview.page != doc.currentPage) {
@@ -315,7 +315,7 @@ bool DrawPageOverview(ViewerDocument& doc, Dib& screen, int32_t turnedBy) {
     PageOverviewState& overview = doc.overview;
     if (doc.zoom <= ComputeFitZoom(doc, FitMode::Page) && !overview.settings.forced && !overview.atFitZoom)
         return false;
-    if (!doc.pageView || !doc.pageView->continuous()) RenderCurrentPagePicture(doc);
+    if (!doc.layout.continuous()) RenderCurrentPagePicture(doc);
     const Dib* source = overview.page == doc.currentPage ? overview.source.get() : nullptr;
     if (!overview.image && !BuildPageOverviewImage(doc, source)) return false;
     const Dib& image = *overview.image;

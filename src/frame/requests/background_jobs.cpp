@@ -19,6 +19,7 @@
 #include "frame/drawing/page_overview.h"
 #include "frame/drawing/page_thumbnails.h"
 #include "frame/requests/thumbnail_output.h"
+#include "frame/view/page_view.h"
 #include "kxengine/codes.h"
 #include "pageobj/model/page_object_document.h"
 #include "wordproc/engine_entry.h"
@@ -101,8 +102,8 @@ bool LayoutFinishedCheck(ViewerDocument& doc, KxResultCallback callback) {
 }
 
 void RedrawAfterLayout(ViewerDocument& doc, bool redraw, KxResultCallback callback) {
-    if (doc.pageView && doc.pageView->continuous()) {
-        doc.pageView->RelayoutAfterViewChange(doc.zoom);
+    if (doc.layout.continuous()) {
+        PageView(doc).RelayoutAfterViewChange(doc.zoom);
         redraw = true;
     }
     if (!redraw) return;

@@ -33,9 +33,8 @@ uint16_t ReturningFlags(const ViewerDocument& doc) {
 // The pages go back to their own layout; a grid page, whose objects the reflow rebuilt, is
 // converted again.
 void LeaveReflowLayout(ViewerDocument& doc) {
-    if (doc.pageView)
-        for (size_t i = 0; i < doc.pageView->entryCount(); ++i)
-            if (PageObjectPage* page = doc.pageView->entry(i)->pageObject) UndoPageReflow(*page);
+    for (const auto& entry : doc.layout.entries)
+        if (entry->pageObject) UndoPageReflow(*entry->pageObject);
     PageObjectPage* page = doc.currentPageObject;
     if (!page) return;
     UndoPageReflow(*page);
@@ -94,9 +93,8 @@ void ToggleReflowMode(ViewerDocument& doc) {
         LeaveReflowView(doc);
     }
     // The pages' tiles show the layout just left: each page is drawn again in the new one.
-    if (doc.pageView)
-        for (size_t i = 0; i < doc.pageView->entryCount(); ++i)
-            doc.pageView->entry(i)->tiles.InvalidateAll();
+    for (const auto& entry : doc.layout.entries)
+        entry->tiles.InvalidateAll();
     ResetSearch(doc);
 }
 

@@ -24,6 +24,7 @@
 #include "frame/requests/reading_views.h"
 #include "frame/requests/screen_turn.h"
 #include "frame/requests/view_requests.h"
+#include "frame/view/page_view.h"
 
 namespace kx {
 
@@ -82,7 +83,7 @@ bool IsKeyScrollEvent(uint16_t type) {
 }
 
 bool IsContinuous(const ViewerDocument& doc) {
-    return doc.pageView && doc.pageView->continuous();
+    return doc.layout.continuous();
 }
 
 ViewerDocument* ReadyDocument() {
@@ -207,7 +208,7 @@ bool ReflowViewOn(const ViewerDocument& doc) {
 void SwitchLayoutForZoom(ViewerDocument& doc, ZoomEvent origin) {
     const FrameContext& frame = GetFrameContext();
     const bool deck = frame.documentType == DocumentType::Ppt || frame.documentType == DocumentType::Pptx;
-    if (doc.mode != 0 || !doc.pageView || frame.orientation == 0 || !deck) return;
+    if (doc.mode != 0 || frame.orientation == 0 || !deck) return;
     const bool reflow = ReflowViewOn(doc);
     bool continuous = reflow;
     switch (origin) {
@@ -224,7 +225,7 @@ void SwitchLayoutForZoom(ViewerDocument& doc, ZoomEvent origin) {
         default:
             break;
     }
-    doc.pageView->SwitchLayoutMode(continuous ? LayoutMode::Continuous : LayoutMode::SinglePage);
+    PageView(doc).SwitchLayoutMode(continuous ? LayoutMode::Continuous : LayoutMode::SinglePage);
 }
 
 int ApplyZoomRequest(ViewerDocument& doc, const EngineRequest& request) {
@@ -302,7 +303,7 @@ bool IsKnownKey(uint16_t code) {
 int32_t Rotate(ViewerDocument& doc, int32_t angle, bool relative) {
     if (!doc.hasContent()) return -1;
     if (IsContinuous(doc))
-        doc.pageView->OnZoomStep(angle, relative);
+        PageView(doc).OnZoomStep(angle, relative);
     else
         SetViewRotation(doc, angle, relative);
     // The tiles hold the page upright and the screen is turned as it is sent, so a turn keeps
@@ -354,7 +355,7 @@ int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
     // A turned device may want the deck in the other layout.
     if (orientationChanged) {
         EndRunningSearch();
-        if (doc.pageView) doc.pageView->ApplyPreferredLayout();
+        PageView(doc).ApplyPreferredLayout();
     }
     if (width < kMinScreenSide || height < kMinScreenSide) return 0;
     const int32_t oldZoom = doc.zoom;
@@ -363,9 +364,10 @@ int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
     if (step != 0 || width != GetScreenWidth() || height != GetScreenHeight())
         changed = NonCancellable(
             [&] {
-                return doc.hasViewFlag(ViewFlag::SlideShow)   ? 0
-                       : RotateView(doc, width, height, step) ? 1
-                                                              : 0;
+                if (doc.hasViewFlag(ViewFlag::SlideShow) || !doc.hasContent()) return 0;
+                if (doc.layout.continuous())
+                    return PageView(doc).ChangeScreen(width, height, step) != 0 ? 1 : 0;
+                return RotateView(doc, width, height, step) ? 1 : 0;
             },
             0);
     SendScreenSizeResult(request, changed);
@@ -379,7 +381,7 @@ int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
             doc.zoom = std::max(doc.zoom, frame.minZoom);
             ScrollBy(doc, 0, 0);
             doc.tiles.InvalidateAll();
-            if (doc.pageView) doc.pageView->OnScreenResize(laidOutZoom);
+            PageView(doc).OnScreenResize(laidOutZoom);
             return 1;
         },
         0);
@@ -410,7 +412,7 @@ PageShare ShareOfPage(int32_t x, int32_t y, const Rect& box, int32_t rotation) {
 int CentreOnOverviewPoint(ViewerDocument& doc, int32_t x, int32_t y) {
     const PageShare share = ShareOfPage(x, y, doc.overview.box, doc.rotation);
     const PixelSize view = GetRotatedScreenSize(doc);
-    if (IsContinuous(doc)) return OverviewFollows(doc, doc.pageView->ScrollToOverviewPoint(share.x, share.y));
+    if (IsContinuous(doc)) return OverviewFollows(doc, PageView(doc).ScrollToOverviewPoint(share.x, share.y));
     const Point point{SaturateCast<int32_t>(share.x * GetPageWidthPixels(doc, doc.zoom)),
                       SaturateCast<int32_t>(share.y * GetPageHeightPixels(doc, doc.zoom))};
     const Point origin = doc.scrollOrigin;
@@ -619,7 +621,7 @@ int ZoomTo(ViewerDocument& doc, ZoomHow how, ZoomFit fit, int32_t value) {
             const int32_t target = TargetZoom(doc, how, fit, value);
             if (frame.maxZoom > 0 && target > frame.maxZoom && doc.zoom == frame.maxZoom) return 0;
             const int32_t limited = frame.maxZoom > 0 ? std::min(target, frame.maxZoom) : target;
-            if (IsContinuous(doc)) return OverviewFollows(doc, doc.pageView->OnZoom(limited));
+            if (IsContinuous(doc)) return OverviewFollows(doc, PageView(doc).OnZoom(limited));
             const int done =
                 how == ZoomHow::Fit ? ZoomToFit(doc, static_cast<FitMode>(fit)) : SetZoom(doc, limited);
             doc.tiles.InvalidateAll();
@@ -646,7 +648,7 @@ int ZoomToRectangle(ViewerDocument& doc, const Rect& asked) {
     const Point centre = RectCenter(screenRect);
     doc.viewAnchor = {screen.width / 2, screen.height / 2};
     if (IsContinuous(doc))
-        return OverviewFollows(doc, doc.pageView->ZoomToRect(screenRect, static_cast<int32_t>(zoom)));
+        return OverviewFollows(doc, PageView(doc).ZoomToRect(screenRect, static_cast<int32_t>(zoom)));
     ScrollBy(doc, screen.width / 2 - centre.x, screen.height / 2 - centre.y);
     const int done = SetZoom(doc, static_cast<int32_t>(zoom));
     doc.viewAnchor = {-1, -1};
@@ -677,7 +679,7 @@ int ScrollViewBy(ViewerDocument& doc, const ScrollRequest& scroll) {
     if (scroll.mode == ScrollMode::Key && !IsKnownKey(scroll.keyCode)) return 0;
     return NonCancellable(
         [&] {
-            return IsContinuous(doc) ? OverviewFollows(doc, doc.pageView->OnScroll(scroll))
+            return IsContinuous(doc) ? OverviewFollows(doc, PageView(doc).OnScroll(scroll))
                                      : ScrollSinglePage(doc, scroll);
         },
         0);
@@ -691,7 +693,7 @@ int DragViewBy(ViewerDocument& doc, int32_t dx, int32_t dy) {
                 const Point moved = ScrollByDelta(doc, dx, dy);
                 return moved.x != 0 || moved.y != 0 ? 1 : 0;
             }
-            PageView& view = *doc.pageView;
+            PageView view(doc);
             const Point clamped = view.GetScrollFlags({-dx, -dy});
             if (clamped.x == 0 && clamped.y == 0) return 0;
             view.ScrollBy(clamped.x, clamped.y);
@@ -716,7 +718,7 @@ int32_t ZoomStepAt(const ViewerDocument& doc, int32_t zoom) {
 
 Point GetScrollPosition(const ViewerDocument& doc) {
     if (!IsContinuous(doc)) return doc.scrollOrigin;
-    const ScreenPosition position = doc.pageView->GetScreenPos();
+    const ScreenPosition position = PageView::Reading(doc).GetScreenPos();
     return {position.x, position.y};
 }
 

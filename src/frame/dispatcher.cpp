@@ -416,7 +416,7 @@ void DispatchEngineRequest(EngineRequest& request) {
             return;
         case RequestKind::Search:
             if (DispatchSearchRequest(request) == FollowUp::Worker && StartWorkerJob(request))
-                BeginSearchJob();
+                MarkSearchStarted();
             return;
         case RequestKind::TouchString:
             Follow(DispatchTouchStringRequest(request), request);

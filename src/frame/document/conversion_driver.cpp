@@ -380,31 +380,47 @@ int ConvertPageIntoTable(ViewerDocument& document, int32_t page, const PageThumb
     return stored ? 1 : 0;
 }
 
-int OpenQdxContent(ViewerDocument& document, const char* path) {
+namespace {
+
+// The container's document record read into a new content, with its page count; null with
+// lastError set when the container or its record cannot be read.
+std::unique_ptr<PageObjectDocument> LoadQdxDocumentRecord(const char* path) {
     QdxFile file;
     const WString name = WString::FromCStr(path);
     if (!file.OpenRead(name, -1)) {
         GetEngineState().lastError = KX_NO_FILE;
-        return 0;
+        return nullptr;
     }
     std::optional<RecordBlock> record = file.ReadDocumentRecord();
     const size_t pages = file.PageRecordCount();
     file.Close();
     if (!record || pages == 0) {
         GetEngineState().lastError = KX_NO_FILE;
-        return 0;
+        return nullptr;
     }
     auto content = std::make_unique<PageObjectDocument>();
     LoadDocumentRecord(*content, ByteReader(*record));
     content->containerPath = name;
     content->info.pageCount = static_cast<int32_t>(pages);
+    return content;
+}
+
+// The container's master pages, read into the content and known to the document.
+void LoadQdxMasterPages(ViewerDocument& document, PageObjectDocument& content) {
+    for (const PageObjectPagePtr& master : LoadMasterPages(content))
+        AddMasterPage(document, master.get());
+}
+
+}  // namespace
+
+int OpenQdxContent(ViewerDocument& document, const char* path) {
+    std::unique_ptr<PageObjectDocument> content = LoadQdxDocumentRecord(path);
+    if (!content) return 0;
     if (!document.resizePageTable(content->info.pageCount)) {
         GetEngineState().lastError = KX_ERROR;
         return 0;
     }
-    LoadMasterPages(*content);
-    for (const PageObjectPagePtr& master : content->masterPages)
-        AddMasterPage(document, master.get());
+    LoadQdxMasterPages(document, *content);
     SetFramePageCount(content->info.pageCount);
     document.ownedContent = std::move(content);
     document.content = document.ownedContent.get();

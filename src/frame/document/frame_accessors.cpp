@@ -50,6 +50,10 @@ bool IsPageCountOpen() {
     return GetFrameContext().pageCount == kPageCountUnknown;
 }
 
+int32_t GetKnownPageCount(const ViewerDocument& doc) {
+    return doc.reader ? doc.reader->pageCount() : 0;
+}
+
 int32_t GetReportedPageCount() {
     if (!IsPageCountOpen()) return GetFrameContext().pageCount;
     const ViewerDocument* doc = GetCurrentDocument();
@@ -76,9 +80,9 @@ void LayOutTowardsLastPage(ViewerDocument& doc) {
         return;
     }
     LayoutWpToPage(doc.content, GetReportedPageCount() + 1);
-    if (doc.reader && doc.reader->pageCount() != kPageCountUnknown) {
-        doc.resizePageTable(doc.reader->pageCount());
-        SetFramePageCount(doc.reader->pageCount());
+    if (const int32_t known = GetKnownPageCount(doc); doc.reader && known != kPageCountUnknown) {
+        doc.resizePageTable(known);
+        SetFramePageCount(known);
     }
 }
 

@@ -20,6 +20,9 @@ void SetFramePageCount(int32_t count);
 int32_t GetReportedPageCount();
 // True while the frame's page count is still open.
 bool IsPageCountOpen();
+// The page count as the document's reader knows it: kPageCountUnknown while a flowing document's
+// layout has not reached its end; 0 without a reader.
+int32_t GetKnownPageCount(const ViewerDocument& doc);
 // Asked for the last page of a flowing document whose layout has not reached its end: the layout
 // goes on one page past those it made, or, short of memory, finishes the document with what it
 // holds (lastError 16).

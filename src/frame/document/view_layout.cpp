@@ -31,6 +31,10 @@ void PageViewEntry::ReleasePage(ViewerDocument& doc) {
     pageObject = nullptr;
 }
 
+void PageViewEntry::ClearSelection(PageObjectDocument& content) {
+    if (pageObject) pageObject->ClearSelectionMarks(content, true, TextSelectionRange{});
+}
+
 ViewLayout::ViewLayout()
     : pageGap(std::max<int32_t>(kGapPerShadowPixel * GetFrameContext().view.pageShadowWidth, kMinPageGap)),
       viewRect{0, 0, GetScreenWidth() - 1, GetScreenHeight() - 1} {}

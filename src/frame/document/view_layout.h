@@ -15,6 +15,7 @@
 
 namespace kx {
 
+class PageObjectDocument;
 class PageObjectPage;
 class ViewerDocument;
 
@@ -32,6 +33,8 @@ struct PageViewEntry : HeapObject {
     // Deletes the page handed to the entry; the document's current page object, when it was
     // that page, becomes none.
     void ReleasePage(ViewerDocument& doc);
+    // Clears every selection mark of the entry's page, when it holds one.
+    void ClearSelection(PageObjectDocument& content);
 
     int32_t page;  // 1-based
     int32_t zoom;  // the zoom the entry was laid out at

@@ -108,6 +108,11 @@ void SetCurrentDocument(ViewerDocument* document) {
     gDocument = document;
 }
 
+void DestroyViewerDocument() {
+    delete gDocument;
+    gDocument = nullptr;
+}
+
 bool IsDocumentReady() {
     return GetEngineState().paused == 0 && gDocument && gDocument->hasContent();
 }

@@ -192,6 +192,8 @@ class ViewerDocument : public HeapObject {
 // The open document, or null.
 ViewerDocument* GetCurrentDocument();
 void SetCurrentDocument(ViewerDocument* document);
+// Releases everything the open document owns, and the document; there is none afterwards.
+void DestroyViewerDocument();
 // Not paused, and a document with content exists.
 bool IsDocumentReady();
 // A ready document that is a picture.

@@ -241,7 +241,7 @@ int32_t BackgroundLayoutStep(int32_t page) {
         state.loadResult = state.lastError = 0;
         // A layout that cannot go on ends with the pages it made, so that the idle ticks do
         // not ask for the same page for ever; the host hears that the count fell short.
-        if (doc->reader && doc->reader->pageCount() == kPageCountUnknown) {
+        if (GetKnownPageCount(*doc) == kPageCountUnknown) {
             doc->layoutStopped = true;
             const int32_t made = std::max(page - 1, 1);
             doc->resizePageTable(made);
@@ -249,7 +249,7 @@ int32_t BackgroundLayoutStep(int32_t page) {
         }
         return 0;
     }
-    const int32_t total = doc->reader->pageCount();
+    const int32_t total = GetKnownPageCount(*doc);
     if (total != kPageCountUnknown) {
         doc->resizePageTable(total);
         SetFramePageCount(total);

@@ -297,8 +297,7 @@ int CloseDocument() {
     EndAllTasks();
     SaveInfoOnClose(state);
     SetHeapEnabled(false);
-    delete GetCurrentDocument();
-    SetCurrentDocument(nullptr);
+    DestroyViewerDocument();
     FrameContext& frame = GetFrameContext();
     ResetDocumentFields(frame);
     SetHeapEnabled(true);

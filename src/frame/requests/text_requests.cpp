@@ -89,7 +89,7 @@ FollowUp DispatchSearchRequest(const EngineRequest&) {
     return FollowUp::Worker;
 }
 
-void BeginSearchJob() {
+void MarkSearchStarted() {
     if (!IsDocumentReady()) return;
     if (EngineTask* worker = GetTaskScheduler().task(TaskId::Worker))
         worker->setCleanup(std::make_unique<SearchWorkerEnded>());

@@ -215,9 +215,8 @@ int ClearTextMarks(ViewerDocument& doc) {
     doc.text.touch.object = -1;
     doc.text.touch.length = 0;
     if (doc.layout.continuous()) {
-        for (size_t i = 0; i < doc.layout.entryCount(); ++i)
-            if (PageViewEntry* entry = doc.layout.entry(i); entry && entry->pageObject)
-                entry->pageObject->ClearSelectionMarks(*doc.content, true, TextSelectionRange{});
+        for (const auto& entry : doc.layout.entries)
+            entry->ClearSelection(*doc.content);
     }
     return 1;
 }

@@ -16,7 +16,7 @@ namespace kx {
 
 namespace {
 
-bool IsPresentationType(DocumentType type) {
+bool IsPresentationDocument(DocumentType type) {
     return type == DocumentType::Ppt || type == DocumentType::Pptx;
 }
 
@@ -42,7 +42,7 @@ LayoutMode PageView::GetPreferredLayoutMode() const {
         case LayoutPreference::Automatic:
             break;
     }
-    if (!IsPresentationType(GetFrameContext().documentType)) return LayoutMode::Continuous;
+    if (!IsPresentationDocument(GetFrameContext().documentType)) return LayoutMode::Continuous;
     const bool reflow = (doc_.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
     return reflow || GetFrameContext().orientation == 0 ? LayoutMode::Continuous : LayoutMode::SinglePage;
 }
@@ -125,7 +125,7 @@ void PageView::ResetToScreen() {
 
 void PageView::ApplyPreferredLayout() {
     const bool reflow = (doc_.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
-    if (IsPresentationType(GetFrameContext().documentType) && !reflow)
+    if (IsPresentationDocument(GetFrameContext().documentType) && !reflow)
         SwitchLayoutMode(GetPreferredLayoutMode());
 }
 

@@ -169,7 +169,7 @@ PageObjectPage* ConvertImagePage(ViewerDocument& document, int32_t page) {
     state.progressDone = 0;
     const bool inMemory = IsOpenedInMemory();
     ImageInfo info{};
-    if (!GetOpenPictureInfo(info)) return FailConversion();
+    if (!GetImageDocumentInfo(info)) return FailConversion();
     if (IsAnimatedGif(inMemory)) {
         DropCurrentPage(document);
         if (!document.resizePageTable(1)) return FailWith(KX_ERROR);
@@ -339,7 +339,7 @@ void DropPageWithoutText(ViewerDocument& document) {
     if (document.pageWithoutText) DropCurrentPage(document);
 }
 
-bool GetOpenPictureInfo(ImageInfo& info) {
+bool GetImageDocumentInfo(ImageInfo& info) {
     const EngineState& state = GetEngineState();
     return IsOpenedInMemory() ? GetImageInfoFromMemory(state.docCopy.data, state.docCopy.size, info)
                               : GetImageInfoFromFile(GetFrameContext().documentPath, info);

@@ -52,7 +52,7 @@ int ConvertPageIntoTable(ViewerDocument& document, int32_t page, const PageThumb
 
 // What the open picture's file says of itself: size in pixels and resolution. False when it
 // cannot be read.
-bool GetOpenPictureInfo(ImageInfo& info);
+bool GetImageDocumentInfo(ImageInfo& info);
 
 // For a QDX document: reads the container's document record, page count and master pages
 // into the content the frame owns. 1, or 0 with lastError set.

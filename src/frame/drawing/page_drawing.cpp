@@ -169,7 +169,7 @@ Rect ScaleAbout(const Rect& r, Point about, double factor) {
 // The physical-size rule: the picture's width in centimetres against the page's.
 int32_t PhysicalPictureZoom(const ViewerDocument& doc, int32_t zoom) {
     ImageInfo info{};
-    if (!GetOpenPictureInfo(info) || info.width <= 0 || info.height <= 0 || info.dpiX <= 0) return zoom;
+    if (!GetImageDocumentInfo(info) || info.width <= 0 || info.height <= 0 || info.dpiX <= 0) return zoom;
     const int32_t screenDpi = GetScreenDpi();
     if (screenDpi <= 0 || doc.basePageWidth <= 0) return zoom;
     const double pictureCm = double(info.width) / info.dpiX * kCentimetresPerInch;

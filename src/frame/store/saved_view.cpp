@@ -98,7 +98,7 @@ int RestoreViewState(ViewerDocument& doc, const SavedView& view, uint32_t parts)
     PageView layout(doc);
     layout.ResetToScreen();
     if (layout.continuous())
-        layout.GoToPage(page, oldPage);
+        layout.GoToPageSimple(page, oldPage);
     else if (page != oldPage)
         doc.tiles.InvalidateAll();
     return 1;

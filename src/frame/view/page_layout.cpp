@@ -251,7 +251,7 @@ std::optional<int32_t> PdfDestinationTop(const ViewerDocument& doc, int32_t dest
 }  // namespace
 
 void PageView::OnGoToPage(int32_t page, int32_t previousPage) {
-    GoToPage(page, previousPage);
+    GoToPageSimple(page, previousPage);
     doc_.currentPage = page;
 }
 

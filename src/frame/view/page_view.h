@@ -116,7 +116,9 @@ class PageView {
     // Shows a page: its top at the view's top, the last page's bottom at the view's bottom.
     // For a PDF, a destination (its page and its height in points above the page's bottom)
     // brings that line of the page to the view's top instead.
-    void GoToPage(int32_t page, int32_t previousPage, int32_t destPage = 0, int32_t destY = 0);
+    void GoToPage(int32_t page, int32_t previousPage, int32_t destPage, int32_t destY);
+    // The same without a destination.
+    void GoToPageSimple(int32_t page, int32_t previousPage) { GoToPage(page, previousPage, 0, 0); }
     // A page event in the continuous layout: the view moves to the page and the page becomes the
     // document's current page. The caller has the background page step give way first.
     void OnGoToPage(int32_t page, int32_t previousPage);

@@ -93,7 +93,7 @@ void PageView::ScrollBy(int32_t dx, int32_t dy) {
     RemoveOutside(GetViewRect());
     // A move that carried every page out of the area cannot happen after GetScrollFlags; a
     // caller that skipped it still gets a view.
-    if (layout_.entries.empty()) GoToPage(std::max(doc_.currentPage, 1), 0);
+    if (layout_.entries.empty()) GoToPageSimple(std::max(doc_.currentPage, 1), 0);
 }
 
 Point PageView::ScrollDeltaForRequest(const ScrollRequest& request) const {
@@ -150,7 +150,7 @@ int PageView::ScrollToOverviewPoint(double shareX, double shareY) {
 void PageView::ZoomAbout(Point anchor, int32_t oldZoom, int32_t zoom) {
     if (layout_.entries.empty()) return;
     Relayout(anchor, oldZoom, zoom);
-    if (layout_.entries.empty()) GoToPage(std::max(doc_.currentPage, 1), 0);
+    if (layout_.entries.empty()) GoToPageSimple(std::max(doc_.currentPage, 1), 0);
 }
 
 int PageView::OnZoom(int32_t requested) {
@@ -225,7 +225,7 @@ void PageView::RelayoutAfterViewChange(int32_t oldZoom) {
     if (!current) current = layout_.entries.front().get();
     const Point anchor{current->rect.left, current->rect.top};
     Relayout(anchor, oldZoom, doc_.zoom);
-    if (layout_.entries.empty()) GoToPage(std::max(doc_.currentPage, 1), 0);
+    if (layout_.entries.empty()) GoToPageSimple(std::max(doc_.currentPage, 1), 0);
 }
 
 ScreenPosition PageView::GetScreenPos() const {

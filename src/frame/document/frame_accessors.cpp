@@ -11,6 +11,7 @@
 #include "base/zem_try.h"
 #include "frame/document/document_reader.h"
 #include "frame/document/frame_context.h"
+#include "frame/document/page_geometry.h"
 #include "frame/document/results.h"
 #include "frame/document/viewer_document.h"
 #include "pageobj/model/marker_objects.h"
@@ -48,6 +49,12 @@ void SetFramePageCount(int32_t count) {
 
 bool IsPageCountOpen() {
     return GetFrameContext().pageCount == kPageCountUnknown;
+}
+
+bool IsPageOverviewAvailable(const ViewerDocument& doc) {
+    constexpr uint8_t kOwnPagesMode = 1, kPageImageMode = 3;
+    return !IsFlowLayoutPage(doc) && doc.mode != kOwnPagesMode && doc.mode != kPageImageMode &&
+           !doc.hasViewFlag(ViewFlag::Reflow) && !doc.noThrow;
 }
 
 int32_t GetKnownPageCount(const ViewerDocument& doc) {

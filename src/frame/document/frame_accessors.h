@@ -37,6 +37,10 @@ void SetContentLayoutKind(int8_t kind);
 // 0 without a document.
 uint8_t GetDocumentMode(const ViewerDocument* doc);
 bool IsReflowMode(const ViewerDocument& doc);
+// Whether the document's pages may be shown in the page overview (and their pictures cached
+// for it): not for flow-layout pages, the frame's own-pages and page-image modes, the reflow
+// view, nor while the document draws without raising.
+bool IsPageOverviewAvailable(const ViewerDocument& doc);
 // Neither reflowed nor turned.
 bool IsUnrotatedPageView(const ViewerDocument& doc);
 // The ready document's rotation, else -1.

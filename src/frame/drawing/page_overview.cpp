@@ -7,6 +7,7 @@
 #include "base/engine_state.h"
 #include "base/units.h"
 #include "frame/document/conversion_driver.h"
+#include "frame/document/frame_accessors.h"
 #include "frame/document/frame_context.h"
 #include "frame/document/page_cache.h"
 #include "frame/document/page_decorations.h"
@@ -106,11 +107,6 @@ void DrawOverviewViewportFrame(const ViewerDocument& doc, Dib& picture) {
 }
 
 }  // namespace
-
-bool IsPageOverviewAvailable(const ViewerDocument& doc) {
-    return !IsFlowLayoutPage(doc) && doc.mode != kNoOverviewModeA && doc.mode != kNoOverviewModeB &&
-           !doc.hasViewFlag(ViewFlag::Reflow) && !doc.noThrow;
-}
 
 void SetOverviewFlag(ViewerDocument& doc, int32_t mode) {
     constexpr auto kBit = static_cast<uint16_t>(ViewFlag::PageOverview);

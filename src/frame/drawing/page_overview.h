@@ -15,7 +15,6 @@ namespace kx {
 struct Dib;
 class ViewerDocument;
 
-bool IsPageOverviewAvailable(const ViewerDocument& doc);
 // -1 toggles the overview, 0 clears it, any other value sets it; 2 shows it at the fit zoom too.
 // An overview turned on gets the thumbnail of the current page's picture when it has none.
 void SetOverviewFlag(ViewerDocument& doc, int32_t mode);

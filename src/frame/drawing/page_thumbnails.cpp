@@ -6,6 +6,7 @@
 #include "base/zem_try.h"
 #include "frame/document/conversion_driver.h"
 #include "frame/document/document_kind.h"
+#include "frame/document/frame_accessors.h"
 #include "frame/document/frame_context.h"
 #include "frame/document/grid_view.h"
 #include "frame/document/page_cache.h"

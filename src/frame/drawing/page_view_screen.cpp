@@ -7,6 +7,7 @@
 #include "base/no_yield_scope.h"
 #include "base/units.h"
 #include "frame/document/conversion_driver.h"
+#include "frame/document/frame_accessors.h"
 #include "frame/document/frame_context.h"
 #include "frame/document/grid_view.h"
 #include "frame/document/page_cache.h"
@@ -82,40 +83,6 @@ bool LoadPage(ViewerDocument& doc, int32_t page, int32_t& objectPage) {
 }
 
 }  // namespace
-
-void PageView::CheckCachedBitmap(PageViewEntry& entry, uint32_t flags) {
-    constexpr uint32_t kOnlyExactSize = 2;
-    int32_t imageWidth = 0, imageHeight = 0;
-    if (entry.page == layout_.markedPage || !IsPageOverviewAvailable(doc_) ||
-        !GetCachedPageImageSize(doc_, entry.page, imageWidth, imageHeight))
-        return;
-    // A set not laid out yet is measured by the place its page was given.
-    const bool laidOut = entry.tiles.pageWidth() > 0 && entry.tiles.pageHeight() > 0;
-    const int32_t setWidth = laidOut ? entry.tiles.pageWidth() : RectWidth(entry.rect);
-    const int32_t setHeight = laidOut ? entry.tiles.pageHeight() : RectHeight(entry.rect);
-    const bool sameSize = imageWidth == setWidth && imageHeight == setHeight;
-    const bool anyBitmap = entry.tiles.HasBitmap();
-    if (anyBitmap && sameSize) return;
-    if (!anyBitmap && !((flags & kOnlyExactSize) && !sameSize) && setWidth > 0) {
-        if (DibPtr image = LoadCachedPageImage(doc_, entry.page)) {
-            const int32_t zoom = MulDivRound(imageWidth, doc_.zoom, setWidth);
-            TileSet cached(std::move(image), zoom, sameSize);
-            entry.tiles.TakeTiles(cached);
-        }
-        if (sameSize) return;
-    }
-    // Pictures made at the host's thumbnail size are its thumbnails, not the view's: kept.
-    if (doc_.thumbnailWidth > 0 && doc_.thumbnailHeight > 0) return;
-    const PixelSize fit = GetPageSizePixels(doc_, FitZoom(), entry.page);
-    if (imageWidth != fit.width || imageHeight != fit.height) ReleasePageCacheEntry(doc_, entry.page, true);
-}
-
-void PageView::CheckCachedBitmaps(uint32_t flags) {
-    if (!IsPageOverviewAvailable(doc_)) return;
-    const Rect area = GetViewRect();
-    for (const auto& entry : layout_.entries)
-        if (Meets(entry->rect, area)) CheckCachedBitmap(*entry, flags);
-}
 
 bool PageView::CacheVisiblePageBitmaps(const Rect& area) {
     PageOverviewState& overview = doc_.overview;

@@ -11,6 +11,7 @@
 #include "base/units.h"
 #include "base/zem_try.h"
 #include "frame/document/engine_request.h"
+#include "frame/document/frame_accessors.h"
 #include "frame/document/frame_context.h"
 #include "frame/document/page_geometry.h"
 #include "frame/document/request_queue.h"

@@ -232,6 +232,23 @@ TEST_F(ContinuousLayoutTest, TheOverviewFollowsTheCurrentPage) {
     GetEngineState().thumbnailsEnabled = false;
 }
 
+// A drag that makes another page current brings the overview along with it.
+TEST_F(ContinuousLayoutTest, ADragOntoTheNextPageBringsTheOverviewWithIt) {
+    GetEngineState().thumbnailsEnabled = true;
+    Open({kWide, kWide});
+    ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+    DibPtr picture = CreateDib(480, 640, 16);
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(StorePageImage(*doc_, 2, picture.get()));
+    doc_->viewFlags |= static_cast<uint16_t>(ViewFlag::PageOverview);
+    ASSERT_EQ(DragViewBy(*doc_, 0, -1'000'000), 1);
+    ASSERT_EQ(doc_->currentPage, 2);
+    EXPECT_TRUE(doc_->overview.source);
+    EXPECT_EQ(doc_->overview.page, 2);
+    EXPECT_FALSE(doc_->overview.behindPage);
+    GetEngineState().thumbnailsEnabled = false;
+}
+
 TEST_F(ContinuousLayoutTest, SomeDocumentsStayOnOnePage) {
     Open({kWide});
     EXPECT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::OnePageDocument);

@@ -31,6 +31,7 @@
 #include "frame/store/bookclip_file.h"
 #include "frame/store/info_file.h"
 #include "frame/text/text_lookup.h"
+#include "frame/view/page_view.h"
 
 namespace kx {
 
@@ -104,7 +105,7 @@ class WorkerJob final : public EngineTask {
   private:
     static bool IsContinuousView() {
         const ViewerDocument* document = GetCurrentDocument();
-        return document && document->pageView && document->pageView->continuous();
+        return document && document->layout.continuous();
     }
 
     // A screen that cannot be made fails the request as a page picture that cannot be made
@@ -121,7 +122,7 @@ class WorkerJob final : public EngineTask {
     // drawn. A host that takes no such screens is sent the whole view once they are all drawn.
     void DrawRemainingEntries() {
         ViewerDocument* document = GetCurrentDocument();
-        if (!document || !document->pageView) return;
+        if (!document) return;
         struct Shown {
             const EngineRequest& request;
             int drawn = 0, sent = 0;
@@ -131,7 +132,7 @@ class WorkerJob final : public EngineTask {
             ++s.drawn;
             if (SendOverviewBitmap(s.request.origin, s.request.callback)) ++s.sent;
         };
-        document->pageView->PrepareVisibleEntries(afterEntry, &shown);
+        PageView(*document).PrepareVisibleEntries(afterEntry, &shown);
         if (shown.drawn > 0 && shown.sent < shown.drawn) SendScreen(ViewPart::Whole);
     }
 
@@ -179,7 +180,7 @@ class WorkerJob final : public EngineTask {
             const ViewerDocument* document = GetCurrentDocument();
             if (!document || !scheduler.isTaskActive(TaskId::Background)) return;
             if (document->category == DocumentCategory::Pdf || !yieldAllowed()) break;
-            const bool continuous = document->pageView && document->pageView->continuous();
+            const bool continuous = document->layout.continuous();
             const bool onCurrentPage = !continuous && document->convertingPage != 0 &&
                                        document->convertingPage == document->currentPage;
             if (!document->stateFlag && !onCurrentPage) break;
@@ -218,7 +219,7 @@ class PrintProgressScope {
 // The continuous layout answers image queries, link taps and the slide show itself.
 bool IgnoredInContinuousLayout(RequestKind kind) {
     const ViewerDocument* document = GetCurrentDocument();
-    if (!document || !document->pageView || !document->pageView->continuous()) return false;
+    if (!document || !document->layout.continuous()) return false;
     return kind == RequestKind::ImageQuery || kind == RequestKind::Hyperlink ||
            kind == RequestKind::SlideShow;
 }
@@ -232,7 +233,7 @@ void DispatchRedraw(const EngineRequest& request) {
     EngineState& state = GetEngineState();
     if (state.thumbnailMode == kFirstThumbnails) state.thumbnailMode = 0;
     ViewerDocument* document = GetCurrentDocument();
-    if (document && document->pageView) document->pageView->OnRedrawEvent(request.origin);
+    if (document) PageView(*document).OnRedrawEvent(request.origin);
     if (request.origin == KX_EVENT_STOP_SEARCH || request.origin == KX_EVENT_THUMBNAILS) {
         if (document) document->tiles.InvalidateAll();
         StartWorkerJob(request);
@@ -415,7 +416,7 @@ void DispatchEngineRequest(EngineRequest& request) {
             return;
         case RequestKind::Search:
             if (DispatchSearchRequest(request) == FollowUp::Worker && StartWorkerJob(request))
-                BeginSearchJob();
+                MarkSearchStarted();
             return;
         case RequestKind::TouchString:
             Follow(DispatchTouchStringRequest(request), request);
@@ -539,7 +540,7 @@ int RunRequestWork(EngineRequest& request) {
 }
 
 bool IsContinuous(const ViewerDocument& document) {
-    return document.pageView && document.pageView->continuous();
+    return document.layout.continuous();
 }
 
 // The reflowed page of the single-page layout is shown from its top at no less than the reflow

@@ -97,8 +97,7 @@ void TeardownEngine() {
     if (scheduler.running()) scheduler.stop();
     // A document still open goes with the heap, but its reader may hold what the heap
     // does not: it is destroyed, without the close's saving and reporting.
-    delete GetCurrentDocument();
-    SetCurrentDocument(nullptr);
+    DestroyViewerDocument();
     SetCurrentPageSource(nullptr);
     DestroyFontEngine();
     if (gHeapCreated) DestroyEngineHeap();

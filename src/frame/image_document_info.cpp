@@ -11,7 +11,7 @@ extern "C" int DvGetImageInfo(int32_t* type, int32_t* width, int32_t* height) {
     if (!IsImageDocument()) return 0;
     ImageInfo info{};
     bool read = false;
-    if (!RunNonCancellable([&] { read = GetOpenPictureInfo(info); }) || !read) return 0;
+    if (!RunNonCancellable([&] { read = GetImageDocumentInfo(info); }) || !read) return 0;
     if (type) *type = static_cast<int32_t>(info.type);
     if (width) *width = info.width;
     if (height) *height = info.height;

@@ -38,7 +38,7 @@ const uint8_t* RedrawTurnedView(ViewerDocument& doc) {
 }
 
 bool IsContinuous(const ViewerDocument& doc) {
-    return doc.pageView && doc.pageView->continuous();
+    return doc.layout.continuous();
 }
 
 // The request task runs the relayout that a turn queued, unless it runs already.
@@ -64,12 +64,12 @@ extern "C" const void* DvPivotScreen(int orientation, int* width, int* height, K
         SetScreenSize(*width, *height);
         return nullptr;
     }
-    if (doc->pageView && turned && !frame.backgroundLoading) {
+    if (turned && !frame.backgroundLoading) {
         EndRunningSearch();
-        doc->pageView->ApplyPreferredLayout();
+        PageView(*doc).ApplyPreferredLayout();
     }
     if (IsContinuous(*doc) && !frame.backgroundLoading) {
-        const uint8_t* pixels = doc->pageView->Pivot(*width, *height, turned, callback);
+        const uint8_t* pixels = PageView(*doc).Pivot(*width, *height, turned, callback);
         StartQueuedRelayout(callback);
         return pixels;
     }
@@ -80,7 +80,7 @@ extern "C" const void* DvPivotScreen(int orientation, int* width, int* height, K
     const int32_t oldZoom = doc->zoom;
     const bool wasAtFit = oldZoom == ComputeFitZoom(*doc, FitMode::Page);
     if (!ChangeScreenSize(*doc, *width, *height)) return nullptr;
-    if (doc->pageView) doc->pageView->ResetToScreen();
+    PageView(*doc).ResetToScreen();
     const uint8_t* pixels = nullptr;
     if (!frame.backgroundLoading || frame.reducedFrame()) {
         if (doc->hasContent()) {

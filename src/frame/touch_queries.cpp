@@ -37,11 +37,11 @@ bool Inside(int64_t x, int64_t y, int64_t left, int64_t top, int64_t right, int6
 }
 
 bool IsContinuous(const ViewerDocument& doc) {
-    return doc.pageView && doc.pageView->continuous();
+    return doc.layout.continuous();
 }
 
 int TouchContinuous(const ViewerDocument& doc, int& x, int& y, int& page, int mode) {
-    const PageView& view = *doc.pageView;
+    const PageView view = PageView::Reading(doc);
     if (!ScreenToPage(mode)) {
         const PageViewEntry* entry = view.FindViewEntryForPage(page);
         if (!entry) return 0;
@@ -110,7 +110,7 @@ int FillScreenPos(KxScreenPosRecord* record, PositionOrigin origin) {
     if (doc->mode == kOwnPagesMode || doc->mode == kPageImageMode) return doc->mode;
     const NoYieldScope scope;
     if (IsContinuous(*doc)) {
-        const ScreenPosition at = doc->pageView->GetScreenPos();
+        const ScreenPosition at = PageView(*doc).GetScreenPos();
         record->x = at.x;
         record->y = at.y;
         record->width = at.width;

@@ -16,6 +16,7 @@
 #include "frame/document/viewer_document.h"
 #include "frame/document/zoom.h"
 #include "frame/engine_lifecycle.h"
+#include "frame/view/page_view.h"
 #include "image/image_type.h"
 #include "kxengine/config.h"
 
@@ -140,8 +141,8 @@ extern "C" int DvGetConfig(KxConfigInfo* config) {
     const bool ownPages = doc && HasModeOwnPages(*doc);
     config->currentPage = searchingPage ? state.searchPage : ownPages ? doc->currentPage : frame.currentPage;
     if (!searchingPage)
-        config->totalPages = ownPages && doc->pageView ? static_cast<int32_t>(doc->pageView->entryCount())
-                                                       : GetReportedPageCount();
+        config->totalPages =
+            ownPages ? static_cast<int32_t>(doc->layout.entryCount()) : GetReportedPageCount();
     config->backgroundLoad = frame.backgroundLoad;
     config->zoomRatio = frame.zoomRatio;
     config->position = 0;
@@ -154,13 +155,13 @@ extern "C" int DvGetConfig(KxConfigInfo* config) {
     config->slideShowBits = doc && doc->hasViewFlag(ViewFlag::SlideShow) ? SlideShowBits(*doc) : kNoSlideShow;
     config->reflowState = frame.reflowState;
     config->zoomLevel = ZoomLevel(doc);
-    const bool continuous = doc && doc->pageView && doc->pageView->continuous();
+    const bool continuous = doc && doc->layout.continuous();
     config->continuousMode = continuous;
     config->fitToWidthZoom = frame.fitWidthZoom;
     config->fitToHeightZoom = frame.fitHeightZoom;
     config->documentType = static_cast<int32_t>(frame.documentType);
-    config->onlyOnePage = continuous && doc->pageView->IsOnlyOnePageShown(
-                                            MulDivRound(doc->pageView->pageGap(), doc->zoom, 100));
+    config->onlyOnePage =
+        continuous && PageView(*doc).IsOnlyOnePageShown(MulDivRound(doc->layout.pageGap, doc->zoom, 100));
     config->extra = static_cast<int32_t>(frame.configExtra);
     return 1;
 }

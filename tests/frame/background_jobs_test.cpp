@@ -18,6 +18,7 @@
 #include "frame/document/page_cache.h"
 #include "frame/document/viewer_document.h"
 #include "frame/drawing/page_overview.h"
+#include "frame/drawing/page_thumbnails.h"
 #include "frame/requests/gestures.h"
 #include "kxengine/kxengine.h"
 #include "long_docx.h"

@@ -15,6 +15,7 @@
 #include "frame/document/tile_set.h"
 #include "frame/document/viewer_document.h"
 #include "frame/document/zoom.h"
+#include "frame/drawing/page_overview.h"
 #include "frame/requests/gestures.h"
 #include "frame/requests/view_navigation.h"
 #include "frame/view/page_view.h"
@@ -53,9 +54,9 @@ class ContinuousLayoutTest : public ::testing::Test {
         }
         GetFrameContext().pageCount = count;
         GetFrameContext().sourceKind = 0;
-        doc_->pageView = std::make_unique<PageView>(*doc_);
+        doc_->layout = ViewLayout();
     }
-    PageView& View() { return *doc_->pageView; }
+    PageView View() { return PageView(*doc_); }
     const Rect& RectOf(int32_t page) {
         const PageViewEntry* entry = View().FindViewEntryForPage(page);
         EXPECT_NE(entry, nullptr) << page;
@@ -75,17 +76,17 @@ TEST_F(ContinuousLayoutTest, AtTheFitZoomTheEndsKeepHalfAGapFromTheView) {
     const int32_t gap = View().GapAtZoom(doc_->zoom), half = View().HalfGapAt(doc_->zoom);
     EXPECT_EQ(gap, 12);
     EXPECT_EQ(half, 6);
-    View().GoToPage(1, 1);
+    View().GoToPageSimple(1, 1);
     EXPECT_EQ(RectOf(1).top, half);
     EXPECT_EQ(RectOf(2).top, RectOf(1).bottom + 1 + gap);
-    View().GoToPage(3, 1);
+    View().GoToPageSimple(3, 1);
     EXPECT_EQ(RectOf(3).bottom, 799 - half);
     EXPECT_EQ(RectOf(2).bottom + 1 + gap, RectOf(3).top);
     EXPECT_EQ(View().FindViewEntryForPage(1), nullptr) << "a page out of the view has no entry";
     // Above the fit zoom nothing is kept free at the ends.
     doc_->zoom = 150;
     EXPECT_EQ(View().HalfGapAt(doc_->zoom), 0);
-    View().GoToPage(3, 3);
+    View().GoToPageSimple(3, 3);
     EXPECT_EQ(RectOf(3).bottom, 799);
 }
 
@@ -113,7 +114,7 @@ TEST_F(ContinuousLayoutTest, TheFitZoomShowsTheLargestPageWhole) {
     doc_->zoom = 73;
     ASSERT_EQ(ZoomTo(*doc_, ZoomHow::Value, ZoomFit::None, 50), 1);
     EXPECT_EQ(doc_->zoom, 73);
-    View().GoToPage(1, 1);
+    View().GoToPageSimple(1, 1);
     EXPECT_LE(RectHeight(RectOf(1)), 480) << "the whole page is in the view";
 }
 
@@ -123,7 +124,7 @@ TEST_F(ContinuousLayoutTest, ZoomingToARectangleTurnsItBackAndKeepsTheEnds) {
     Open({kWide, kWide, kWide});
     ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
     doc_->zoom = GetZoomRange(*doc_).min;
-    View().GoToPage(1, 1);
+    View().GoToPageSimple(1, 1);
     ASSERT_EQ(RotateViewTo(*doc_, 90), 90);  // the view is 800 x 480
     const int32_t fit = GetZoomRange(*doc_).min;
     ASSERT_EQ(doc_->zoom, fit);
@@ -134,7 +135,7 @@ TEST_F(ContinuousLayoutTest, ZoomingToARectangleTurnsItBackAndKeepsTheEnds) {
     Open({kWide, kWide, kWide});
     ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
     doc_->zoom = kMaxZoom;
-    View().GoToPage(1, 1);
+    View().GoToPageSimple(1, 1);
     ASSERT_EQ(RectOf(1).top, 0);
     // At the largest zoom a corner keeps the zoom, and its centre would pull page 1 down.
     ZoomToRect(*doc_, {0, 0, 100, 100});
@@ -148,7 +149,7 @@ TEST_F(ContinuousLayoutTest, ScrollPossibilitiesFollowTheLayoutsClamp) {
     Open({kWide, kWide, kWide});
     ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
     doc_->zoom = GetZoomRange(*doc_).min;
-    View().GoToPage(1, 1);
+    View().GoToPageSimple(1, 1);
     EXPECT_EQ(GetScrollPossibilities(*doc_), uint32_t(kCanScrollDown));
     const Point toEnd = View().GetScrollFlags({0, 1000000});
     ASSERT_GT(toEnd.y, 0);
@@ -172,7 +173,7 @@ TEST_F(ContinuousLayoutTest, PagesOfDifferentWidthsShareOneCentreLine) {
     Open({kWide, kNarrow, kNarrow, kWide});
     ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
     doc_->zoom = 50;
-    View().GoToPage(1, 1);
+    View().GoToPageSimple(1, 1);
     const Rect wide = RectOf(1), narrow = RectOf(2);
     EXPECT_EQ(RectWidth(wide), 240);
     EXPECT_EQ(RectWidth(narrow), 120);
@@ -202,8 +203,8 @@ TEST_F(ContinuousLayoutTest, TheCurrentPageShowsTheLargestShareATieKeepsTheEarli
     }
 }
 
-// A new current page brings the overview with it: built from that page's cached picture while
-// the overview is on, dropped while it is off.
+// A new current page brings the overview with it once the view has chosen it: built from that page's cached
+// picture while the overview is on, dropped while it is off.
 TEST_F(ContinuousLayoutTest, TheOverviewFollowsTheCurrentPage) {
     GetEngineState().thumbnailsEnabled = true;
     for (const bool on : {true, false}) {
@@ -220,6 +221,7 @@ TEST_F(ContinuousLayoutTest, TheOverviewFollowsTheCurrentPage) {
         View().InsertSorted(std::make_unique<PageViewEntry>(2, 125, Rect{0, 100, 599, 899}));
         ASSERT_TRUE(View().ChooseCurrentPage());
         ASSERT_EQ(doc_->currentPage, 2);
+        FollowCurrentPage(*doc_);
         EXPECT_EQ(doc_->overview.source != nullptr, on);
         EXPECT_EQ(doc_->overview.page, on ? 2 : 0);
         ASSERT_EQ(doc_->overview.image != nullptr, on);
@@ -227,6 +229,23 @@ TEST_F(ContinuousLayoutTest, TheOverviewFollowsTheCurrentPage) {
             EXPECT_NE(doc_->overview.image->width(), 10) << "built again for page 2";
         }
     }
+    GetEngineState().thumbnailsEnabled = false;
+}
+
+// A drag that makes another page current brings the overview along with it.
+TEST_F(ContinuousLayoutTest, ADragOntoTheNextPageBringsTheOverviewWithIt) {
+    GetEngineState().thumbnailsEnabled = true;
+    Open({kWide, kWide});
+    ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+    DibPtr picture = CreateDib(480, 640, 16);
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(StorePageImage(*doc_, 2, picture.get()));
+    doc_->viewFlags |= static_cast<uint16_t>(ViewFlag::PageOverview);
+    ASSERT_EQ(DragViewBy(*doc_, 0, -1'000'000), 1);
+    ASSERT_EQ(doc_->currentPage, 2);
+    EXPECT_TRUE(doc_->overview.source);
+    EXPECT_EQ(doc_->overview.page, 2);
+    EXPECT_FALSE(doc_->overview.behindPage);
     GetEngineState().thumbnailsEnabled = false;
 }
 
@@ -380,7 +399,7 @@ TEST_F(ContinuousLayoutTest, APageNotDrawnYetShowsItsCachedPictureOfTheRightSize
         Open({kWide, kWide, kWide});
         ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
         doc_->zoom = GetZoomRange(*doc_).min;
-        View().GoToPage(1, 1);
+        View().GoToPageSimple(1, 1);
         const Rect& two = RectOf(2);
         DibPtr picture = CreateDib(RectWidth(two) + c.widthDelta, RectHeight(two), 16);
         ASSERT_TRUE(picture);
@@ -409,7 +428,7 @@ TEST_F(ContinuousLayoutTest, ATurnThatChangesTheFitZoomDropsThePicturesOfTheOldF
     ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
     const int32_t oldFit = GetZoomRange(*doc_).min;
     doc_->zoom = GetFrameContext().minZoom = oldFit;
-    View().GoToPage(1, 1);
+    View().GoToPageSimple(1, 1);
     auto store = [&](int32_t page, int32_t zoom) {
         const PixelSize size = GetPageSizePixels(*doc_, zoom, page);
         DibPtr picture = CreateDib(size.width, size.height, 16);
@@ -456,7 +475,7 @@ TEST_F(ContinuousLayoutTest, AScreenChangeTurnsTheViewAndKeepsThePageReadInPlace
         SCOPED_TRACE(c.step);
         doc_->zoom = c.zoom;
         doc_->currentPage = 2;
-        View().GoToPage(2, 2);
+        View().GoToPageSimple(2, 2);
         View().ScrollBy(0, 40);
         const Rect before = RectOf(2);
         ASSERT_EQ(View().ChangeScreen(c.width, c.height, c.step), 1);
@@ -483,7 +502,7 @@ TEST_F(ContinuousLayoutTest, ANewScreenDropsThePicturesOfTheOldFitFarFromTheView
     ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
     const int32_t oldFit = GetZoomRange(*doc_).min;
     doc_->zoom = oldFit;
-    View().GoToPage(1, 1);
+    View().GoToPageSimple(1, 1);
     View().UpdateFitZoom();
     const PixelSize size = GetPageSizePixels(*doc_, oldFit, 8);
     DibPtr picture = CreateDib(size.width, size.height, 16);
@@ -506,7 +525,7 @@ TEST_F(ContinuousLayoutTest, AScrollRequestMovesTheViewByItsStepUpToThePagesEdge
     Open({kWide, kWide, kWide});
     ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
     ASSERT_EQ(ZoomTo(*doc_, ZoomHow::Value, ZoomFit::None, 200), 1);  // pages 960 wide, view 480
-    View().GoToPage(1, 1);
+    View().GoToPageSimple(1, 1);
     GetFrameContext().scrollStep = 40;
     auto key = [](ScrollKey code, uint16_t pageWise) {
         return ScrollRequest{
@@ -541,7 +560,7 @@ TEST_F(ContinuousLayoutTest, WhileAPdfIsDraggedAPageNotDrawnYetShowsItsCachedPic
         GetFrameContext().sourceKind = c.sourceKind;
         ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
         doc_->zoom = GetZoomRange(*doc_).min;
-        View().GoToPage(1, 1);
+        View().GoToPageSimple(1, 1);
         // A picture of page 2 made at another zoom than the view's.
         const Rect& two = RectOf(2);
         DibPtr picture = CreateDib(RectWidth(two) / 2, RectHeight(two) / 2, 16);

@@ -12,6 +12,7 @@
 #include "frame/document/frame_context.h"
 #include "frame/document/page_geometry.h"
 #include "frame/document/viewer_document.h"
+#include "frame/view/shown_page.h"
 #include "kxengine/kxengine.h"
 #include "pageobj/model/page_object_document.h"
 #include "support/qdx_builder.h"

@@ -23,6 +23,8 @@
 #include "frame/document/viewer_document.h"
 #include "frame/drawing/page_overview.h"
 #include "frame/requests/background_jobs.h"
+#include "frame/view/page_view.h"
+#include "frame/view/shown_page.h"
 #include "kxengine/kxengine.h"
 #include "long_docx.h"
 #include "present/pptx/deck_builder.h"
@@ -195,7 +197,7 @@ class OverlappingEvents : public ::testing::Test {
         Send({.type = kLayoutEvent, .word = 1});
         Drain();
         const ViewerDocument* doc = GetCurrentDocument();
-        ASSERT_TRUE(doc && doc->pageView && doc->pageView->continuous());
+        ASSERT_TRUE(doc && doc->layout.continuous());
     }
 
     // Holds a gesture: its step phase, ticks until `done` holds (at most 200), then its end.
@@ -388,10 +390,10 @@ TEST_F(OverlappingEvents, TheCurrentPagePictureAndTheOverviewAreMadeWhenMissing)
     EXPECT_TRUE(RenderCurrentPagePicture(doc));
     EXPECT_EQ(doc.overview.page, 3);
     EXPECT_TRUE(doc.overview.image);
-    for (size_t i = 0; i < doc.pageView->entryCount(); ++i) {
-        const PageViewEntry& entry = *doc.pageView->entry(i);
+    for (size_t i = 0; i < doc.layout.entryCount(); ++i) {
+        const PageViewEntry& entry = *doc.layout.entry(i);
         Rect shown;
-        if (RectIntersectStrict(shown, entry.rect, doc.pageView->GetViewRect())) {
+        if (RectIntersectStrict(shown, entry.rect, PageView(doc).GetViewRect())) {
             EXPECT_TRUE(doc.pageTable[entry.page - 1].thumbnail) << "page " << entry.page;
         }
     }

@@ -14,6 +14,7 @@
 #include "frame/document/conversion_driver.h"
 #include "frame/document/screen_bitmap.h"
 #include "frame/document/viewer_document.h"
+#include "frame/drawing/page_thumbnails.h"
 #include "kxengine/kxengine.h"
 
 namespace kx {

@@ -69,7 +69,7 @@ class PageDrawingTest : public ::testing::Test {
         doc_->content = &builder_.Document();
         doc_->currentPageObject = &page;
         doc_->currentPage = 1;
-        doc_->pageView = std::make_unique<PageView>(*doc_);
+        doc_->layout = ViewLayout();
         GetFrameContext().pageCount = 1;
         GetFrameContext().fitMargin = 4;
     }

@@ -238,8 +238,8 @@ TEST_F(ReflowLayoutTest, InContinuousLayoutThePageEntryTakesTheReflowedSize) {
     builder_.AddText(*page_, {200, 900, 9000, 300}, Words(600));
     doc_->viewFlags |= static_cast<uint16_t>(ViewFlag::Reflow);
     doc_->currentPage = 1;
-    doc_->pageView = std::make_unique<PageView>(*doc_);
-    PageView& view = *doc_->pageView;
+    doc_->layout = ViewLayout();
+    PageView view(*doc_);
     view.SetViewToRotatedScreen();
     view.SetLayoutMode(1, LayoutMode::Continuous);
     view.FindViewEntryForPage(1)->rect = {0, 0, 599, 99};

@@ -215,7 +215,7 @@ TEST(ReflowView, TheContinuousLayoutShowsTheReflowedRows) {
     ASSERT_EQ(DvSetGUIEvent(&continuous, &Listener), KX_OK);
     RunTimer();
     ViewerDocument* doc = GetCurrentDocument();
-    ASSERT_TRUE(doc && doc->pageView && doc->pageView->continuous());
+    ASSERT_TRUE(doc && doc->layout.continuous());
     // A zoom the reflow view keeps: the slides drawn at it are not of the reflow view's size.
     KxWordEvent zoom{.type = KX_EVENT_ZOOM_FIRST + 2, .parameter = 100, .words = {}};
     ASSERT_EQ(DvSetGUIEvent(&zoom, &Listener), KX_OK);
@@ -273,9 +273,8 @@ TEST(ReflowView, ADragBackToTheStartEndsWithTheFirstPageAtTheTop) {
     RunTimer();
     ToggleReflow();
     ViewerDocument* doc = GetCurrentDocument();
-    ASSERT_TRUE(doc && doc->pageView && doc->pageView->continuous() &&
-                (doc->viewFlags & uint16_t(ViewFlag::Reflow)));
-    PageView& view = *doc->pageView;
+    ASSERT_TRUE(doc && doc->layout.continuous() && (doc->viewFlags & uint16_t(ViewFlag::Reflow)));
+    PageView view(*doc);
     for (int step = 0; step < 3; ++step)
         Drag(-1500);
     ASSERT_EQ(view.FindViewEntryForPage(1), nullptr) << "the first page left the view";

@@ -14,6 +14,7 @@
 #include "frame/document/page_geometry.h"
 #include "frame/document/viewer_document.h"
 #include "frame/document/zoom.h"
+#include "frame/requests/reading_views.h"
 #include "frame/text/page_text.h"
 #include "frame/text/text_lookup.h"
 #include "frame/text/text_search.h"
@@ -301,7 +302,7 @@ TEST_F(TextViewTest, InContinuousLayoutTheRunsPageIsWhereTheViewIs) {
     KxWordEvent layout{.type = KX_EVENT_LAYOUT_MODE, .parameter = 0, .words = {1}};
     ASSERT_EQ(DvSetGUIEvent(&layout, &Listener), KX_OK);
     RunTimer();
-    PageView& view = *Doc().pageView;
+    PageView view(Doc());
     ASSERT_TRUE(view.continuous());
     const auto shown = [&] {
         const PageViewEntry* entry = view.FindViewEntryForPage(Doc().currentPage);
@@ -447,7 +448,7 @@ TEST_F(TextViewTest, TouchLinkAndNoteEventsAnswerThroughTheCallback) {
     KxWordEvent continuous{.type = KX_EVENT_LAYOUT_MODE, .parameter = 0, .words = {1}};
     ASSERT_EQ(DvSetGUIEvent(&continuous, &Listener), KX_OK);
     RunTimer();
-    ASSERT_TRUE(Doc().pageView && Doc().pageView->continuous());
+    ASSERT_TRUE(Doc().layout.continuous());
     hyperlink(kLookUp, link);
     EXPECT_EQ(gHeard.links.size(), 3u);
 

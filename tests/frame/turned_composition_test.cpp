@@ -57,7 +57,7 @@ class TurnedCompositionTest : public ::testing::Test {
         }
         GetFrameContext().pageCount = 3;
         GetFrameContext().view.pageShadowWidth = 4;
-        doc_->pageView = std::make_unique<PageView>(*doc_);
+        doc_->layout = ViewLayout();
         ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
         ASSERT_TRUE(AllocScreenBitmap(*doc_, true, 480, 800));
         View().ClearEntries();
@@ -67,7 +67,7 @@ class TurnedCompositionTest : public ::testing::Test {
     }
     void TearDown() override { ResetFrameContext(); }
 
-    PageView& View() { return *doc_->pageView; }
+    PageView View() { return PageView(*doc_); }
 
     // A page whose tiles (100 x 150, cut at its edges) hold a pattern of the page's pixels.
     void AddPage(int32_t page, const Rect& rect) {

@@ -12,6 +12,9 @@
 #include "frame/document/page_geometry.h"
 #include "frame/document/viewer_document.h"
 #include "frame/document/zoom.h"
+#include "frame/requests/reading_views.h"
+#include "frame/view/page_view.h"
+#include "frame/view/shown_page.h"
 #include "pageobj/model/drawn_objects.h"
 #include "pageobj/model/page_model_builder.h"
 #include "pageobj/model/page_object_page.h"
@@ -33,7 +36,7 @@ class ViewGeometryTest : public ::testing::Test {
         doc_ = std::make_unique<ViewerDocument>();
         doc_->dpiX = doc_->dpiY = kDpi;
         doc_->content = &builder_.Document();
-        doc_->pageView = std::make_unique<PageView>(*doc_);
+        doc_->layout = ViewLayout();
         doc_->currentPage = 1;
         GetFrameContext().pageCount = 3;
         GetFrameContext().fitMargin = 10;

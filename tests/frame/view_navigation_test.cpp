@@ -19,6 +19,7 @@
 #include "frame/drawing/page_drawing.h"
 #include "frame/drawing/page_overview.h"
 #include "frame/requests/gestures.h"
+#include "frame/view/page_view.h"
 #include "graphics/bitmap/dib.h"
 #include "image/codecs/picture_writers.h"
 #include "kxengine/kxengine.h"
@@ -503,8 +504,8 @@ TEST_F(TouchQueryTest, InContinuousLayoutAPivotKeepsThePageReadInPlace) {
     Send({kZoomTo, 200});
     Send({kDown});
     ViewerDocument& doc = *GetCurrentDocument();
-    ASSERT_TRUE(doc.pageView && doc.pageView->continuous());
-    const PageView& view = *doc.pageView;
+    ASSERT_TRUE(doc.layout.continuous());
+    const PageView view(doc);
     const int32_t page = doc.currentPage;
     const int32_t top = view.FindViewEntryForPage(page)->rect.top;
     ASSERT_LT(top, 0) << "the page was scrolled into";
@@ -609,15 +610,15 @@ TEST_F(TouchQueryTest, ARedrawAfterASearchStoppedDrawsTheContinuousPagesAnew) {
     ASSERT_TRUE(Open(document_));
     Send({kLayout, 0, {1}});
     ViewerDocument& doc = *GetCurrentDocument();
-    ASSERT_TRUE(doc.pageView && doc.pageView->continuous());
-    PageViewEntry* entry = doc.pageView->FindViewEntryForPage(doc.currentPage);
+    ASSERT_TRUE(doc.layout.continuous());
+    PageViewEntry* entry = doc.layout.FindViewEntryForPage(doc.currentPage);
     ASSERT_TRUE(entry && entry->tiles.madeTileCount() > 0);
     TileBuffer& tile = *entry->tiles.madeTile(0);
     ASSERT_TRUE(tile.ready());
     constexpr uint16_t kMark = 0x1234;  // a pixel no drawing of the page leaves
     DibRow16(*tile.bitmap(), 0)[0] = kMark;
     Send({KX_EVENT_STOP_SEARCH});
-    entry = doc.pageView->FindViewEntryForPage(doc.currentPage);
+    entry = doc.layout.FindViewEntryForPage(doc.currentPage);
     ASSERT_TRUE(entry && entry->tiles.madeTileCount() > 0);
     const TileBuffer& drawn = *entry->tiles.madeTile(0);
     EXPECT_TRUE(drawn.ready());
@@ -632,7 +633,7 @@ TEST_F(TouchQueryTest, TheContinuousLayoutSendsThePageReadFirst) {
     ASSERT_TRUE(Open(document_));
     Send({kLayout, 0, {1}});
     ViewerDocument& doc = *GetCurrentDocument();
-    ASSERT_TRUE(doc.pageView && doc.pageView->continuous());
+    ASSERT_TRUE(doc.layout.continuous());
     gHeard.keepScreens = true;
     gHeard.screens.clear();
     Send({kGoTo, 0, {2}});
@@ -640,7 +641,7 @@ TEST_F(TouchQueryTest, TheContinuousLayoutSendsThePageReadFirst) {
     ASSERT_GE(gHeard.screens.size(), 2u) << "the page, then the pages beside it";
     const std::vector<uint16_t>&first = gHeard.screens.front(), &last = gHeard.screens.back();
     EXPECT_NE(first, last) << "the first screen was sent before every page was drawn";
-    const PageViewEntry* read = doc.pageView->FindViewEntryForPage(2);
+    const PageViewEntry* read = doc.layout.FindViewEntryForPage(2);
     ASSERT_NE(read, nullptr);
     const int top = std::max(read->rect.top, 0), bottom = std::min(read->rect.bottom, kScreenHeight - 1);
     const int left = std::max(read->rect.left, 0), right = std::min(read->rect.right, kScreenWidth - 1);

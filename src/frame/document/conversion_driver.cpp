@@ -14,8 +14,6 @@
 #include "frame/document/page_cache.h"
 #include "frame/document/page_geometry.h"
 #include "frame/document/viewer_document.h"
-#include "frame/drawing/page_thumbnails.h"
-#include "frame/view/reflow_layout.h"
 #include "image/codecs/gif_decoder.h"
 #include "image/decode.h"
 #include "kxengine/codes.h"
@@ -171,7 +169,7 @@ PageObjectPage* ConvertImagePage(ViewerDocument& document, int32_t page) {
     state.progressDone = 0;
     const bool inMemory = IsOpenedInMemory();
     ImageInfo info{};
-    if (!GetOpenPictureInfo(info)) return FailConversion();
+    if (!GetImageDocumentInfo(info)) return FailConversion();
     if (IsAnimatedGif(inMemory)) {
         DropCurrentPage(document);
         if (!document.resizePageTable(1)) return FailWith(KX_ERROR);
@@ -327,17 +325,10 @@ PassOverRefusedPages::~PassOverRefusedPages() {
     gPassOverRefusedPages = outer_;
 }
 
-PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int /*reflow*/) {
+PageObjectPage* ConvertPage(ViewerDocument& document, int32_t& page) {
     EngineState& state = GetEngineState();
     state.lastError = state.loadResult = kNoError;
-    PageObjectPage* converted = ConvertCategoryPage(document, page);
-    // The reflow view lays every page it shows out anew for the screen; the slide show shows
-    // pages as they are.
-    const uint16_t flags = document.viewFlags;
-    if (converted && (flags & static_cast<uint16_t>(ViewFlag::Reflow)) &&
-        !(flags & static_cast<uint16_t>(ViewFlag::SlideShow)) && document.category != DocumentCategory::Image)
-        ReflowPage(document, *converted, page);
-    return converted;
+    return ConvertCategoryPage(document, page);
 }
 
 void ReleaseCurrentPage(ViewerDocument& document) {
@@ -348,20 +339,19 @@ void DropPageWithoutText(ViewerDocument& document) {
     if (document.pageWithoutText) DropCurrentPage(document);
 }
 
-bool GetOpenPictureInfo(ImageInfo& info) {
+bool GetImageDocumentInfo(ImageInfo& info) {
     const EngineState& state = GetEngineState();
     return IsOpenedInMemory() ? GetImageInfoFromMemory(state.docCopy.data, state.docCopy.size, info)
                               : GetImageInfoFromFile(GetFrameContext().documentPath, info);
 }
 
-int ConvertPageForCache(ViewerDocument& document, int32_t page) {
+int ConvertPageIntoTable(ViewerDocument& document, int32_t page, const PageThumbnailMaker& thumbnails) {
     if (document.category == DocumentCategory::Qdx || document.category == DocumentCategory::Image) return 0;
     if (page >= 1 && page <= document.pageTableCount &&
         IsStoredRecord(document.pageTable[page - 1].pageRecord)) {
         const PageTableEntry& entry = document.pageTable[page - 1];
         if (GetEngineState().thumbnailsEnabled && !entry.thumbnail)
-            MakePageThumbnailFromRecord(document, *static_cast<const PageRecordBlock*>(entry.pageRecord),
-                                        page);
+            thumbnails.fromRecord(document, *static_cast<const PageRecordBlock*>(entry.pageRecord), page);
         return 1;
     }
     if (!document.reader || IsMemoryLowForConversion(ConversionDemand(document))) return 0;
@@ -386,35 +376,51 @@ int ConvertPageForCache(ViewerDocument& document, int32_t page) {
     if (loaded != 1 || !converted) return 0;
     const bool stored = StorePageInPageTable(document, *converted, page, request.cacheWord);
     if (request.wantMasterPage) AddMasterPage(document, request.masterPage);
-    MakePageThumbnail(document, converted.get(), page);
+    thumbnails.fromPage(document, converted.get(), page);
     return stored ? 1 : 0;
 }
 
-int OpenQdxContent(ViewerDocument& document, const char* path) {
+namespace {
+
+// The container's document record read into a new content, with its page count; null with
+// lastError set when the container or its record cannot be read.
+std::unique_ptr<PageObjectDocument> LoadQdxDocumentRecord(const char* path) {
     QdxFile file;
     const WString name = WString::FromCStr(path);
     if (!file.OpenRead(name, -1)) {
         GetEngineState().lastError = KX_NO_FILE;
-        return 0;
+        return nullptr;
     }
     std::optional<RecordBlock> record = file.ReadDocumentRecord();
     const size_t pages = file.PageRecordCount();
     file.Close();
     if (!record || pages == 0) {
         GetEngineState().lastError = KX_NO_FILE;
-        return 0;
+        return nullptr;
     }
     auto content = std::make_unique<PageObjectDocument>();
     LoadDocumentRecord(*content, ByteReader(*record));
     content->containerPath = name;
     content->info.pageCount = static_cast<int32_t>(pages);
+    return content;
+}
+
+// The container's master pages, read into the content and known to the document.
+void LoadQdxMasterPages(ViewerDocument& document, PageObjectDocument& content) {
+    for (const PageObjectPagePtr& master : LoadMasterPages(content))
+        AddMasterPage(document, master.get());
+}
+
+}  // namespace
+
+int OpenQdxContent(ViewerDocument& document, const char* path) {
+    std::unique_ptr<PageObjectDocument> content = LoadQdxDocumentRecord(path);
+    if (!content) return 0;
     if (!document.resizePageTable(content->info.pageCount)) {
         GetEngineState().lastError = KX_ERROR;
         return 0;
     }
-    LoadMasterPages(*content);
-    for (const PageObjectPagePtr& master : content->masterPages)
-        AddMasterPage(document, master.get());
+    LoadQdxMasterPages(document, *content);
     SetFramePageCount(content->info.pageCount);
     document.ownedContent = std::move(content);
     document.content = document.ownedContent.get();

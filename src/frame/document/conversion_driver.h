@@ -11,11 +11,13 @@ namespace kx {
 class ViewerDocument;
 class PageObjectPage;
 struct ImageInfo;
+struct PageRecordBlock;
 
-// Makes page `page` (1-based) current. The page number is lowered when the document turns out
-// to have fewer pages. Returns the page, or null with lastError set; when a document is already
-// showing, a failure raises instead.
-PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int reflow = 0);
+// Makes page `page` (1-based) current, as its source gives it (the view lays it out for the
+// reflow view: ConvertDocument). The page number is lowered when the document turns out to have
+// fewer pages. Returns the page, or null with lastError set; when a document is already showing,
+// a failure raises instead.
+PageObjectPage* ConvertPage(ViewerDocument& document, int32_t& page);
 
 // Forgets the current page object (a page the frame owns is freed); the next view of the
 // current page converts it again.
@@ -41,11 +43,16 @@ class PassOverRefusedPages {
 // Converts page `page` into the page table without showing it; 1 when the page's record is
 // in the table afterwards, else 0, also when memory is too low to convert a page out of sight.
 // jobState and convertingPage are at rest again on every way out, a raise included.
-int ConvertPageForCache(ViewerDocument& document, int32_t page);
+// The page's thumbnail is made while the page is at hand, by the maker given (the drawing's).
+struct PageThumbnailMaker {
+    void (*fromPage)(ViewerDocument& document, PageObjectPage* page, int32_t number);
+    void (*fromRecord)(ViewerDocument& document, const PageRecordBlock& record, int32_t number);
+};
+int ConvertPageIntoTable(ViewerDocument& document, int32_t page, const PageThumbnailMaker& thumbnails);
 
 // What the open picture's file says of itself: size in pixels and resolution. False when it
 // cannot be read.
-bool GetOpenPictureInfo(ImageInfo& info);
+bool GetImageDocumentInfo(ImageInfo& info);
 
 // For a QDX document: reads the container's document record, page count and master pages
 // into the content the frame owns. 1, or 0 with lastError set.

@@ -7,13 +7,17 @@
 #include "base/code_page.h"
 #include "base/engine_state.h"
 #include "base/heap.h"
+#include "base/units.h"
+#include "base/zem_try.h"
 #include "frame/document/document_reader.h"
 #include "frame/document/frame_context.h"
+#include "frame/document/page_geometry.h"
 #include "frame/document/results.h"
 #include "frame/document/viewer_document.h"
 #include "pageobj/model/marker_objects.h"
 #include "pageobj/model/page_object_document.h"
 #include "pageobj/model/page_object_page.h"
+#include "wordproc/engine_entry.h"
 
 namespace kx {
 
@@ -47,11 +51,46 @@ bool IsPageCountOpen() {
     return GetFrameContext().pageCount == kPageCountUnknown;
 }
 
+bool IsPageOverviewAvailable(const ViewerDocument& doc) {
+    constexpr uint8_t kOwnPagesMode = 1, kPageImageMode = 3;
+    return !IsFlowLayoutPage(doc) && doc.mode != kOwnPagesMode && doc.mode != kPageImageMode &&
+           !doc.hasViewFlag(ViewFlag::Reflow) && !doc.noThrow;
+}
+
+int32_t GetKnownPageCount(const ViewerDocument& doc) {
+    return doc.reader ? doc.reader->pageCount() : 0;
+}
+
 int32_t GetReportedPageCount() {
     if (!IsPageCountOpen()) return GetFrameContext().pageCount;
     const ViewerDocument* doc = GetCurrentDocument();
     const int32_t made = doc && doc->content ? doc->content->info.pageCount : 0;
     return std::max({made, doc ? doc->currentPage : 0, 1});
+}
+
+// A flowing document's layout must leave the heap room for a screen's worth of pixels.
+MemoryDemand LayoutDemand() {
+    constexpr size_t kBytesPerPixel = std::max(kScreenBitsPerPixel, 8) / 8;
+    return {.screenBytes = size_t(std::max(GetScreenWidth(), 0)) * size_t(std::max(GetScreenHeight(), 0)) *
+                           kBytesPerPixel};
+}
+
+void LayOutTowardsLastPage(ViewerDocument& doc) {
+    // The host hears that the document was finished with the pages it holds.
+    constexpr int32_t kFinishedShort = 16;
+    if (!IsPageCountOpen() || doc.category != DocumentCategory::WordProcessing) return;
+    EngineState& state = GetEngineState();
+    if (IsMemoryLow(LayoutDemand()).low) {
+        SetWpWholeDocumentMode(true);
+        state.loadResult = state.lastError = kFinishedShort;
+        SignalEngineError();
+        return;
+    }
+    LayoutWpToPage(doc.content, GetReportedPageCount() + 1);
+    if (const int32_t known = GetKnownPageCount(doc); doc.reader && known != kPageCountUnknown) {
+        doc.resizePageTable(known);
+        SetFramePageCount(known);
+    }
 }
 
 int32_t GetDefaultPageWidth() {

@@ -11,6 +11,7 @@
 namespace kx {
 
 class ViewerDocument;
+struct MemoryDemand;
 
 int32_t GetPageCount();
 void SetFramePageCount(int32_t count);
@@ -19,6 +20,15 @@ void SetFramePageCount(int32_t count);
 int32_t GetReportedPageCount();
 // True while the frame's page count is still open.
 bool IsPageCountOpen();
+// The page count as the document's reader knows it: kPageCountUnknown while a flowing document's
+// layout has not reached its end; 0 without a reader.
+int32_t GetKnownPageCount(const ViewerDocument& doc);
+// Asked for the last page of a flowing document whose layout has not reached its end: the layout
+// goes on one page past those it made, or, short of memory, finishes the document with what it
+// holds (lastError 16).
+void LayOutTowardsLastPage(ViewerDocument& doc);
+// What a flowing document's layout leaves free: a screen's worth of pixels.
+MemoryDemand LayoutDemand();
 int32_t GetDefaultPageWidth();
 int32_t GetDefaultPageHeight();
 int8_t GetOrientation();
@@ -27,6 +37,10 @@ void SetContentLayoutKind(int8_t kind);
 // 0 without a document.
 uint8_t GetDocumentMode(const ViewerDocument* doc);
 bool IsReflowMode(const ViewerDocument& doc);
+// Whether the document's pages may be shown in the page overview (and their pictures cached
+// for it): not for flow-layout pages, the frame's own-pages and page-image modes, the reflow
+// view, nor while the document draws without raising.
+bool IsPageOverviewAvailable(const ViewerDocument& doc);
 // Neither reflowed nor turned.
 bool IsUnrotatedPageView(const ViewerDocument& doc);
 // The ready document's rotation, else -1.

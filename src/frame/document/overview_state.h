@@ -45,6 +45,9 @@ struct PageOverviewState {
     double scale = 1.0;           // the thumbnail's zoom, percent
     bool fullExtent = false;
     bool atFitZoom = false;
+    // The view made another page the current one and the overview has not followed it yet
+    // (FollowCurrentPage).
+    bool behindPage = false;
     OverviewSettings settings;
 };
 

@@ -128,8 +128,8 @@ void DrawFrameLines(const TurnedView& dib, const PagePlacement& p, uint32_t colo
 
 // Where a page's top-left lies on the screen, when the page is shown.
 std::optional<Point> PageOrigin(const ViewerDocument& doc, int32_t page) {
-    if (doc.pageView && doc.pageView->continuous()) {
-        const PageViewEntry* entry = doc.pageView->FindViewEntryForPage(page);
+    if (doc.layout.continuous()) {
+        const PageViewEntry* entry = doc.layout.FindViewEntryForPage(page);
         if (!entry) return std::nullopt;
         return Point{entry->rect.left, entry->rect.top};
     }
@@ -140,10 +140,10 @@ std::optional<Point> PageOrigin(const ViewerDocument& doc, int32_t page) {
 
 // The page under a screen point: continuous layout asks the entries, single page has one.
 std::optional<int32_t> PageAtScreenPoint(const ViewerDocument& doc, int32_t x, int32_t y) {
-    if (!(doc.pageView && doc.pageView->continuous())) return doc.currentPage;
-    for (size_t i = 0; i < doc.pageView->entryCount(); ++i) {
-        const Rect& r = doc.pageView->entry(i)->rect;
-        if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) return doc.pageView->entry(i)->page;
+    if (!doc.layout.continuous()) return doc.currentPage;
+    for (size_t i = 0; i < doc.layout.entryCount(); ++i) {
+        const Rect& r = doc.layout.entry(i)->rect;
+        if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) return doc.layout.entry(i)->page;
     }
     return std::nullopt;
 }

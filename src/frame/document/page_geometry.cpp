@@ -12,7 +12,6 @@
 #include "frame/document/frame_context.h"
 #include "frame/document/slide_show.h"
 #include "frame/document/viewer_document.h"
-#include "frame/requests/background_jobs.h"
 #include "pageobj/model/drawn_objects.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/page_object.h"
@@ -145,8 +144,8 @@ PixelSize GetPageSizePixels(const ViewerDocument& doc, int32_t zoom, int32_t pag
             return {RoundUpToEven(TwipsToPixels(entry.pageWidth, zoom, doc.dpiX)),
                     RoundUpToEven(TwipsToPixelsEx(entry.pageHeight, zoom, false, doc.dpiY))};
     }
-    if (doc.pageView && doc.pageView->continuous()) {
-        if (const PageViewEntry* entry = doc.pageView->FindViewEntryForPage(page); entry && entry->pageObject)
+    if (doc.layout.continuous()) {
+        if (const PageViewEntry* entry = doc.layout.FindViewEntryForPage(page); entry && entry->pageObject)
             return {
                 RoundUpToEven(TwipsToPixels(entry->pageObject->Width(doc.hasViewFlag(ViewFlag::Reflow)), zoom,
                                             doc.dpiX)),
@@ -164,7 +163,7 @@ void UpdateDefaultPageSize(const ViewerDocument& doc) {
     } else if (doc.currentPageObject) {
         frame.defaultPageWidth = doc.currentPageObject->header.width;
         frame.defaultPageHeight = doc.currentPageObject->header.height;
-    } else if (doc.pageView && doc.pageView->continuous() && doc.pageTable && doc.currentPage >= 1 &&
+    } else if (doc.layout.continuous() && doc.pageTable && doc.currentPage >= 1 &&
                doc.currentPage <= doc.pageTableCount) {
         const PageTableEntry& entry = doc.pageTable[doc.currentPage - 1];
         if (entry.pageWidth != 0 && entry.pageHeight != 0) {
@@ -334,8 +333,6 @@ uint32_t RotateScrollBits(uint32_t directions, int32_t rotation) {
     return v;
 }
 
-namespace {
-
 uint32_t GridScrollPossibilities(const ViewerDocument& doc, uint32_t& pageBits) {
     const GridScrollState& grid = doc.grid;
     const int32_t pageCount = GetFrameContext().pageCount;
@@ -368,18 +365,6 @@ uint32_t GridScrollPossibilities(const ViewerDocument& doc, uint32_t& pageBits) 
     return bits;
 }
 
-// The continuous layout can move wherever its own clamp of a one-pixel move lets it.
-uint32_t ContinuousScrollPossibilities(const PageView& view) {
-    const Point back = view.GetScrollFlags({-1, -1});
-    const Point forward = view.GetScrollFlags({1, 1});
-    uint32_t bits = 0;
-    if (back.x < 0) bits |= kCanScrollLeft;
-    if (back.y < 0) bits |= kCanScrollUp;
-    if (forward.x > 0) bits |= kCanScrollRight;
-    if (forward.y > 0) bits |= kCanScrollDown;
-    return bits;
-}
-
 uint32_t SinglePageScrollPossibilities(const ViewerDocument& doc, uint32_t& pageBits) {
     const PixelSize page = CurrentPageSize(doc);
     const PixelSize screen = GetRotatedScreenSize(doc);
@@ -397,23 +382,6 @@ uint32_t SinglePageScrollPossibilities(const ViewerDocument& doc, uint32_t& page
     else if (doc.currentPage < GetFrameContext().pageCount)
         pageBits |= kHasNextPage;
     return bits;
-}
-
-}  // namespace
-
-uint32_t GetScrollPossibilities(ViewerDocument& doc) {
-    if (!doc.pageView || !doc.content) return 0;
-    const bool continuous = doc.pageView->continuous();
-    if (!doc.currentPageObject && !continuous) return 0;
-    uint32_t pageBits = 0;
-    uint32_t directions;
-    if (IsFlowLayoutPage(doc) && doc.mode == 2)
-        directions = GridScrollPossibilities(doc, pageBits);
-    else if (continuous)
-        directions = ContinuousScrollPossibilities(*doc.pageView);
-    else
-        directions = SinglePageScrollPossibilities(doc, pageBits);
-    return RotateScrollBits(directions, doc.rotation) | pageBits;
 }
 
 void ResetGridScrollState(ViewerDocument& doc) {
@@ -523,11 +491,11 @@ Rect ComputePageScreenRect(const ViewerDocument& doc, PixelSize page) {
 
 PagePoint ScreenPointToPage(const ViewerDocument& doc, int32_t x, int32_t y, bool keepPixels) {
     PagePoint result{.page = doc.currentPage, .point = {x, y}, .pageObject = doc.currentPageObject};
-    if (doc.pageView && doc.pageView->continuous()) {
+    if (doc.layout.continuous()) {
         const PageViewEntry* hit = nullptr;
-        for (size_t i = 0; i < doc.pageView->entryCount() && !hit; ++i) {
-            const Rect& r = doc.pageView->entry(i)->rect;
-            if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) hit = doc.pageView->entry(i);
+        for (size_t i = 0; i < doc.layout.entryCount() && !hit; ++i) {
+            const Rect& r = doc.layout.entry(i)->rect;
+            if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) hit = doc.layout.entry(i);
         }
         if (!hit) {
             result.point = {0, 0};
@@ -581,40 +549,6 @@ Rect ComputeTileArea(const ViewerDocument& doc) {
     shift(r.left, r.right, page.left, page.right);
     shift(r.top, r.bottom, page.top, page.bottom);
     return r.toRect();
-}
-
-int GoToPage(ViewerDocument& doc, int32_t page, bool resetPosition) {
-    const int32_t pageCount = GetFrameContext().pageCount;
-    if (page < 1 || (page > pageCount && page != kLastPage)) {
-        EngineState& state = GetEngineState();
-        state.lastError = 0;
-        state.loadResult = 0;
-        SignalEngineError();
-        return 0;
-    }
-    if (page == kLastPage && IsPageCountOpen()) LayOutTowardsLastPage(doc);
-    int32_t target = page == kLastPage ? GetReportedPageCount() : page;
-    if (!ConvertDocument(doc, target)) return 0;
-    ResetGridScrollState(doc);
-    if (resetPosition) {
-        doc.scrollOrigin = {0, 0};
-        const Point content = doc.keepOrigin ? Point{0, 0} : ComputeContentOrigin(doc);
-        ClampScrollOrigin(doc, content.x, content.y);
-    } else {
-        ScrollBy(doc, 0, 0);
-    }
-    if (doc.hasViewFlag(ViewFlag::SlideShow)) {
-        const PixelSize screen = GetRotatedScreenSize(doc);
-        const int64_t byWidth = int64_t{screen.width} * 100 / std::max(GetPageWidthPixels(doc, 100), 1);
-        const int64_t byHeight = int64_t{screen.height} * 100 / std::max(GetPageHeightPixels(doc, 100), 1);
-        doc.zoom = std::max(ClampToInt32(std::min(byWidth, byHeight)), 1);
-        ResetSlideShow(doc);
-    }
-    doc.currentPage = target;
-    // A selection or hit kept for the page that was shown means nothing on this one.
-    ResetCurrentPageState(doc, false);
-    doc.text.search.position = SearchPosition{};
-    return 1;
 }
 
 void ResetCurrentPageState(ViewerDocument& doc, bool all) {

@@ -84,7 +84,10 @@ void RecentreOriginAfterResize(ViewerDocument& doc, PixelSize newSize, PixelSize
 // Scroll positions along a screen axis (0 horizontal, 1 vertical).
 int32_t GetScrollStepCount(const ViewerDocument& doc, int axis);
 uint16_t AdjustScrollOptions(const ViewerDocument& doc, uint32_t possibilities, uint16_t options);
-uint32_t GetScrollPossibilities(ViewerDocument& doc);
+// The ways the single page (or the grid page shown by cells) can scroll, before the rotation;
+// whether there is a page before or after it is added to pageBits.
+uint32_t GridScrollPossibilities(const ViewerDocument& doc, uint32_t& pageBits);
+uint32_t SinglePageScrollPossibilities(const ViewerDocument& doc, uint32_t& pageBits);
 // Turns the four direction bits by quarter turns: left becomes up at 90 degrees.
 uint32_t RotateScrollBits(uint32_t directions, int32_t rotation);
 void ResetGridScrollState(ViewerDocument& doc);
@@ -109,11 +112,6 @@ struct PagePoint {
 PagePoint ScreenPointToPage(const ViewerDocument& doc, int32_t x, int32_t y, bool keepPixels);
 // The screen-coordinate rectangle whose tiles are worth keeping.
 Rect ComputeTileArea(const ViewerDocument& doc);
-
-// Shows another page (kLastPage: the last); 1, or 0 when refused or when it cannot be loaded.
-// With resetPosition the view starts at the page's content, else it keeps its place.
-inline constexpr int32_t kLastPage = 0x7FFFFFFF;
-int GoToPage(ViewerDocument& doc, int32_t page, bool resetPosition);
 
 // Forgets the text position of the content (the selection or hit of the page shown); with
 // `all` also the search's hits, place and text.

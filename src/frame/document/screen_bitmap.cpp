@@ -156,8 +156,6 @@ bool ChangeScreenSize(ViewerDocument& document, int32_t width, int32_t height) {
 
 bool RotateView(ViewerDocument& document, int32_t width, int32_t height, int32_t step) {
     if (!document.content) return false;
-    if (document.pageView && document.pageView->continuous())
-        return document.pageView->ChangeScreen(width, height, step) != 0;
     if (!ChangeScreenSize(document, width, height)) return false;
     constexpr int32_t kFullTurn = 360;
     document.rotation = GetFrameContext().reducedFrame() ? 0 : (document.rotation + step) % kFullTurn;

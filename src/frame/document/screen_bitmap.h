@@ -31,8 +31,9 @@ const uint8_t* GetScreenDibPixels(const ViewerDocument& document);
 // The host's screen changed size. On failure the previous size is kept and false answered.
 bool ChangeScreenSize(ViewerDocument& document, int32_t width, int32_t height);
 
-// The view turns by `step` degrees with the screen size that results. Rotation wraps at 360,
-// and the reduced frame always keeps 0. On failure the previous size is kept and false answered.
+// The single-page view turns by `step` degrees with the screen size that results (the continuous
+// layout turns with PageView::ChangeScreen). Rotation wraps at 360, and the reduced frame always
+// keeps 0. On failure the previous size is kept and false answered.
 bool RotateView(ViewerDocument& document, int32_t width, int32_t height, int32_t step);
 
 // What the page-object drawers are asked for one page.

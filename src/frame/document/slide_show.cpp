@@ -227,7 +227,7 @@ int ExitSlideShow(ViewerDocument& doc) {
     doc.grid.firstRow = saved.firstRow;
     doc.grid.firstColumn = saved.firstColumn;
     doc.scrollOrigin = saved.scrollOrigin;
-    if (doc.pageView) doc.pageView->SetViewToRotatedScreen();
+    doc.layout.SetViewToRotatedScreen(doc);
     doc.viewAnchor = {-1, -1};
     doc.slideShow.reset();
     doc.tiles.Reset();

@@ -29,7 +29,6 @@ ViewerDocument::ViewerDocument() {
     engineOptions = GetEngineState().engineOptions;
     category = frame.documentCategory;
     fileSize = FileSizeOf(frame.documentPath);
-    pageView = std::make_unique<PageView>(*this);
     ClearGesture();
 }
 
@@ -107,6 +106,11 @@ ViewerDocument* GetCurrentDocument() {
 
 void SetCurrentDocument(ViewerDocument* document) {
     gDocument = document;
+}
+
+void DestroyViewerDocument() {
+    delete gDocument;
+    gDocument = nullptr;
 }
 
 bool IsDocumentReady() {

@@ -15,7 +15,7 @@
 #include "frame/document/page_decorations.h"
 #include "frame/document/text_state.h"
 #include "frame/document/tile_set.h"
-#include "frame/view/page_view.h"
+#include "frame/document/view_layout.h"
 #include "pageobj/draw/text_line_marks.h"
 #include "pageobj/draw/view_flag.h"
 #include "pageobj/model/page_object_document.h"
@@ -173,7 +173,7 @@ class ViewerDocument : public HeapObject {
     Point savedOrigin;
     int32_t rememberedZoom = 0;  // the zoom before the screen turned away; 0 none
     bool holdZoom = false;
-    std::unique_ptr<PageView> pageView;
+    ViewLayout layout;  // where the pages stand on the screen (PageView works on it)
     // The highlight lines the host added, and how they are drawn.
     Vector<HighlightRecord> highlights;
     int32_t nextHighlightId = 0;
@@ -192,6 +192,8 @@ class ViewerDocument : public HeapObject {
 // The open document, or null.
 ViewerDocument* GetCurrentDocument();
 void SetCurrentDocument(ViewerDocument* document);
+// Releases everything the open document owns, and the document; there is none afterwards.
+void DestroyViewerDocument();
 // Not paused, and a document with content exists.
 bool IsDocumentReady();
 // A ready document that is a picture.

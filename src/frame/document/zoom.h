@@ -35,13 +35,6 @@ int32_t ComputeZoomAfterScreenChange(ViewerDocument& doc, int32_t oldZoom, bool 
                                      bool orientationChanged);
 void SetViewRotation(ViewerDocument& doc, int32_t angle, bool relative);
 
-// Switch the reflow view and the text-only view on and off, keeping the view to return to.
-void ToggleReflowView(ViewerDocument& doc);
-void ToggleTextOnlyView(ViewerDocument& doc);
-// The continuous layout's reflow switch: as ToggleReflowView, but entering the reflow view only
-// brings a zoom above the view's largest down to it; the layout then starts from its least zoom.
-void ToggleReflowMode(ViewerDocument& doc);
-
 // Bits of GetZoomLevelFlags.
 enum ZoomLevelFlag : uint32_t {
     kZoomAtMin = 1,

@@ -23,6 +23,7 @@
 #include "frame/document/zoom.h"
 #include "frame/drawing/page_overview.h"
 #include "frame/drawing/touch_selection.h"
+#include "frame/view/page_view.h"
 #include "frame/view/reflow_layout.h"
 #include "graphics/bitmap/blit.h"
 #include "graphics/bitmap/color.h"
@@ -168,7 +169,7 @@ Rect ScaleAbout(const Rect& r, Point about, double factor) {
 // The physical-size rule: the picture's width in centimetres against the page's.
 int32_t PhysicalPictureZoom(const ViewerDocument& doc, int32_t zoom) {
     ImageInfo info{};
-    if (!GetOpenPictureInfo(info) || info.width <= 0 || info.height <= 0 || info.dpiX <= 0) return zoom;
+    if (!GetImageDocumentInfo(info) || info.width <= 0 || info.height <= 0 || info.dpiX <= 0) return zoom;
     const int32_t screenDpi = GetScreenDpi();
     if (screenDpi <= 0 || doc.basePageWidth <= 0) return zoom;
     const double pictureCm = double(info.width) / info.dpiX * kCentimetresPerInch;
@@ -302,15 +303,15 @@ ComposedScreen ComposeScaledView(ViewerDocument& doc, bool swap, int32_t preview
 
 ComposedScreen ComposeViewScreen(ViewerDocument& doc, bool swap) {
     // A turned screen is composed from tiles turned once, where the frame allows.
-    const bool continuous = doc.pageView && doc.pageView->continuous();
+    const bool continuous = doc.layout.continuous();
     if (continuous && doc.rotation != 0)
-        if (const ViewScreen screen = doc.pageView->ComposeTurnedScreen(swap); screen.pixels)
+        if (const ViewScreen screen = PageView(doc).ComposeTurnedScreen(swap); screen.pixels)
             return {screen.pixels, screen.width, screen.height};
     if (!continuous && doc.rotation != 0)
         if (const ComposedScreen screen = ComposeTurnedPageFrame(doc, swap); screen.pixels) return screen;
     return ComposeTurnedForHost(doc, swap, [&](bool swapView) -> ComposedScreen {
-        if (!doc.pageView || !doc.pageView->continuous()) return ComposeScreenFrame(doc, swapView);
-        const ViewScreen screen = doc.pageView->ComposeScreenAtZoom(swapView);
+        if (!doc.layout.continuous()) return ComposeScreenFrame(doc, swapView);
+        const ViewScreen screen = PageView(doc).ComposeScreenAtZoom(swapView);
         return {screen.pixels, screen.width, screen.height};
     });
 }
@@ -339,7 +340,7 @@ void KeepShownScreen(ViewerDocument& doc, const ComposedScreen& screen) {
 
 ComposedScreen ScreenStillShown(const ViewerDocument& doc) {
     const ShownScreen& shown = doc.shownScreen;
-    const bool continuous = doc.pageView && doc.pageView->continuous();
+    const bool continuous = doc.layout.continuous();
     if (!shown.pixels || continuous || doc.mode != 0 || doc.rotation != 0 || !doc.currentPageObject ||
         shown.page != doc.currentPage || shown.pageObject != doc.currentPageObject ||
         shown.zoom != doc.zoom || shown.rotation != doc.rotation || shown.origin != doc.scrollOrigin ||
@@ -358,7 +359,7 @@ ComposedScreen ScreenStillShown(const ViewerDocument& doc) {
 }
 
 void RedrawView(ViewerDocument& doc, ViewPart part) {
-    const bool continuous = doc.pageView && doc.pageView->continuous();
+    const bool continuous = doc.layout.continuous();
     if (!doc.currentPageObject && doc.mode == 0) {
         Dib* screen = GetScreenDib(doc);
         if (!screen || continuous) return;
@@ -384,9 +385,9 @@ void RedrawView(ViewerDocument& doc, ViewPart part) {
         doc.zoom = std::max(doc.zoom, fit);
     if (continuous) {
         if (part == ViewPart::CurrentEntry)
-            doc.pageView->PrepareCurrentEntry();
+            PageView(doc).PrepareCurrentEntry();
         else
-            doc.pageView->PrepareVisibleEntries();
+            PageView(doc).PrepareVisibleEntries();
         return;
     }
     const bool printedGrid = IsPrintedGridPage(doc);
@@ -398,7 +399,7 @@ void RedrawView(ViewerDocument& doc, ViewPart part) {
 }
 
 bool CompletePageTiles(ViewerDocument& doc) {
-    const bool continuous = doc.pageView && doc.pageView->continuous();
+    const bool continuous = doc.layout.continuous();
     if (continuous || doc.mode != 0 || !doc.currentPageObject || !doc.tiles.laidOut() ||
         doc.tiles.zoom() != doc.zoom)
         return false;

@@ -7,6 +7,7 @@
 #include "base/engine_state.h"
 #include "base/units.h"
 #include "frame/document/conversion_driver.h"
+#include "frame/document/frame_accessors.h"
 #include "frame/document/frame_context.h"
 #include "frame/document/page_cache.h"
 #include "frame/document/page_decorations.h"
@@ -16,6 +17,7 @@
 #include "frame/document/viewer_document.h"
 #include "frame/document/zoom.h"
 #include "frame/drawing/page_thumbnails.h"
+#include "frame/view/page_view.h"
 #include "graphics/bitmap/blit.h"
 #include "graphics/bitmap/color.h"
 #include "graphics/bitmap/resample.h"
@@ -106,11 +108,6 @@ void DrawOverviewViewportFrame(const ViewerDocument& doc, Dib& picture) {
 
 }  // namespace
 
-bool IsPageOverviewAvailable(const ViewerDocument& doc) {
-    return !IsFlowLayoutPage(doc) && doc.mode != kNoOverviewModeA && doc.mode != kNoOverviewModeB &&
-           !doc.hasViewFlag(ViewFlag::Reflow) && !doc.noThrow;
-}
-
 void SetOverviewFlag(ViewerDocument& doc, int32_t mode) {
     constexpr auto kBit = static_cast<uint16_t>(ViewFlag::PageOverview);
     if (mode == -1)
@@ -128,8 +125,7 @@ void SetOverviewFlag(ViewerDocument& doc, int32_t mode) {
 }
 
 bool RenderCurrentPagePicture(ViewerDocument& doc) {
-    if (doc.pageView && doc.pageView->continuous())
-        return doc.pageView->CacheVisiblePageBitmaps(doc.pageView->GetViewRect());
+    if (doc.layout.continuous()) return PageView(doc).CacheVisiblePageBitmaps(PageView(doc).GetViewRect());
     if (!doc.currentPageObject) return false;
     PageOverviewState& overview = doc.overview;
     if (overview.page != doc.currentPage) {
@@ -153,6 +149,17 @@ bool RenderCurrentPagePicture(ViewerDocument& doc) {
     // The screen shows the overview anew once there is one.
     doc.shownScreen = {};
     return BuildPageOverviewImage(doc, overview.source.get()) != 0;
+}
+
+void FollowCurrentPage(ViewerDocument& doc) {
+    if (!doc.overview.behindPage) return;
+    doc.overview.behindPage = false;
+    if (doc.hasViewFlag(ViewFlag::PageOverview)) {
+        LoadPageOverview(doc);
+    } else {
+        FreeOverviewSource(doc);
+        doc.overview.image.reset();
+    }
 }
 
 void FreeOverviewSource(ViewerDocument& doc) {
@@ -304,7 +311,7 @@ bool DrawPageOverview(ViewerDocument& doc, Dib& screen, int32_t turnedBy) {
     PageOverviewState& overview = doc.overview;
     if (doc.zoom <= ComputeFitZoom(doc, FitMode::Page) && !overview.settings.forced && !overview.atFitZoom)
         return false;
-    if (!doc.pageView || !doc.pageView->continuous()) RenderCurrentPagePicture(doc);
+    if (!doc.layout.continuous()) RenderCurrentPagePicture(doc);
     const Dib* source = overview.page == doc.currentPage ? overview.source.get() : nullptr;
     if (!overview.image && !BuildPageOverviewImage(doc, source)) return false;
     const Dib& image = *overview.image;

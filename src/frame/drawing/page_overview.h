@@ -15,7 +15,6 @@ namespace kx {
 struct Dib;
 class ViewerDocument;
 
-bool IsPageOverviewAvailable(const ViewerDocument& doc);
 // -1 toggles the overview, 0 clears it, any other value sets it; 2 shows it at the fit zoom too.
 // An overview turned on gets the thumbnail of the current page's picture when it has none.
 void SetOverviewFlag(ViewerDocument& doc, int32_t mode);
@@ -36,6 +35,9 @@ void ComputeOverviewViewport(ViewerDocument& doc);
 // was built.
 bool RenderCurrentPagePicture(ViewerDocument& doc);
 void FreeOverviewSource(ViewerDocument& doc);
+// After the view chose another current page: the overview shows the page now shown, or, with the
+// overview off, lets go of the last page's picture. Nothing when the page did not change.
+void FollowCurrentPage(ViewerDocument& doc);
 // Draws the overview box over the screen; false when nothing was drawn. With a turn the screen
 // shows the view turned clockwise by it, composed so, and the box lands as the whole view's turn
 // would put it.

@@ -4,7 +4,9 @@
 
 #include "base/engine_state.h"
 #include "base/zem_try.h"
+#include "frame/document/conversion_driver.h"
 #include "frame/document/document_kind.h"
+#include "frame/document/frame_accessors.h"
 #include "frame/document/frame_context.h"
 #include "frame/document/grid_view.h"
 #include "frame/document/page_cache.h"
@@ -180,6 +182,11 @@ void StoreGivenPageThumbnail(ViewerDocument& doc, int32_t number, const Dib* pic
         return;
     }
     StorePageImage(doc, number, scaled.get());
+}
+
+int ConvertPageForCache(ViewerDocument& doc, int32_t number) {
+    return ConvertPageIntoTable(doc, number,
+                                {.fromPage = &MakePageThumbnail, .fromRecord = &MakePageThumbnailFromRecord});
 }
 
 }  // namespace kx

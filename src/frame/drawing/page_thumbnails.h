@@ -15,6 +15,9 @@ struct PageRecordBlock;
 
 void MakePageThumbnail(ViewerDocument& doc, PageObjectPage* page, int32_t number);
 void MakePageThumbnailFromRecord(ViewerDocument& doc, const PageRecordBlock& record, int32_t number);
+// Converts page `number` into the page table without showing it, its thumbnail made on the way
+// (ConvertPageIntoTable); 1 when the page's record is in the table afterwards.
+int ConvertPageForCache(ViewerDocument& doc, int32_t number);
 // Stores the picture as page `number`'s thumbnail; without one, makes it from the current page.
 void StoreGivenPageThumbnail(ViewerDocument& doc, int32_t number, const Dib* picture);
 

@@ -7,6 +7,7 @@
 #include "base/no_yield_scope.h"
 #include "base/units.h"
 #include "frame/document/conversion_driver.h"
+#include "frame/document/frame_accessors.h"
 #include "frame/document/frame_context.h"
 #include "frame/document/grid_view.h"
 #include "frame/document/page_cache.h"
@@ -21,6 +22,7 @@
 #include "frame/drawing/touch_selection.h"
 #include "frame/view/page_view.h"
 #include "frame/view/reflow_layout.h"
+#include "frame/view/shown_page.h"
 #include "graphics/bitmap/color.h"
 #include "pageobj/model/page_object_page.h"
 
@@ -82,40 +84,6 @@ bool LoadPage(ViewerDocument& doc, int32_t page, int32_t& objectPage) {
 
 }  // namespace
 
-void PageView::CheckCachedBitmap(PageViewEntry& entry, uint32_t flags) {
-    constexpr uint32_t kOnlyExactSize = 2;
-    int32_t imageWidth = 0, imageHeight = 0;
-    if (entry.page == markedPage_ || !IsPageOverviewAvailable(doc_) ||
-        !GetCachedPageImageSize(doc_, entry.page, imageWidth, imageHeight))
-        return;
-    // A set not laid out yet is measured by the place its page was given.
-    const bool laidOut = entry.tiles.pageWidth() > 0 && entry.tiles.pageHeight() > 0;
-    const int32_t setWidth = laidOut ? entry.tiles.pageWidth() : RectWidth(entry.rect);
-    const int32_t setHeight = laidOut ? entry.tiles.pageHeight() : RectHeight(entry.rect);
-    const bool sameSize = imageWidth == setWidth && imageHeight == setHeight;
-    const bool anyBitmap = entry.tiles.HasBitmap();
-    if (anyBitmap && sameSize) return;
-    if (!anyBitmap && !((flags & kOnlyExactSize) && !sameSize) && setWidth > 0) {
-        if (DibPtr image = LoadCachedPageImage(doc_, entry.page)) {
-            const int32_t zoom = MulDivRound(imageWidth, doc_.zoom, setWidth);
-            TileSet cached(std::move(image), zoom, sameSize);
-            entry.tiles.TakeTiles(cached);
-        }
-        if (sameSize) return;
-    }
-    // Pictures made at the host's thumbnail size are its thumbnails, not the view's: kept.
-    if (doc_.thumbnailWidth > 0 && doc_.thumbnailHeight > 0) return;
-    const PixelSize fit = GetPageSizePixels(doc_, FitZoom(), entry.page);
-    if (imageWidth != fit.width || imageHeight != fit.height) ReleasePageCacheEntry(doc_, entry.page, true);
-}
-
-void PageView::CheckCachedBitmaps(uint32_t flags) {
-    if (!IsPageOverviewAvailable(doc_)) return;
-    const Rect area = GetViewRect();
-    for (const auto& entry : entries_)
-        if (Meets(entry->rect, area)) CheckCachedBitmap(*entry, flags);
-}
-
 bool PageView::CacheVisiblePageBitmaps(const Rect& area) {
     PageOverviewState& overview = doc_.overview;
     // The overview's thumbnail is made while the overview is on (turning it on makes it then).
@@ -125,7 +93,7 @@ bool PageView::CacheVisiblePageBitmaps(const Rect& area) {
     // Drawn without yielding: the entries stay as they are meanwhile.
     const NoYieldScope noYield;
     Vector<int32_t> pages;
-    for (const auto& entry : entries_)
+    for (const auto& entry : layout_.entries)
         if (Meets(entry->rect, area)) pages.push_back(entry->page);
     bool built = false;
     for (const int32_t page : pages) {
@@ -155,11 +123,11 @@ bool PageView::RenderEntry(PageViewEntry& entry) {
     CheckCachedBitmap(entry, kCachedPictureChecks);
     const PixelSize size = GetPageSizePixels(doc_, doc_.zoom, entry.page);
     const Rect pageRect{0, 0, size.width - 1, size.height - 1};
-    const Rect visible = OnPage(entry, viewRect_);
+    const Rect visible = OnPage(entry, layout_.viewRect);
     Rect area = GetViewRect();
     RectOffset(area, -entry.rect.left, -entry.rect.top);
-    const TileSize tileSize{std::min(RectWidth(viewRect_), size.width),
-                            std::min(RectHeight(viewRect_), size.height)};
+    const TileSize tileSize{std::min(RectWidth(layout_.viewRect), size.width),
+                            std::min(RectHeight(layout_.viewRect), size.height)};
     RenderContext context{.previousView = visible, .currentView = visible};
     // After a scroll the part of the page that came into view is drawn first.
     if (const Rect& before = entry.tiles.renderedView(); !RectIsEmpty(before) && before != visible)
@@ -205,7 +173,7 @@ bool PageView::RenderEntry(PageViewEntry& entry) {
 }
 
 bool PageView::EntryCoversView(const PageViewEntry& entry) const {
-    const Rect visible = OnPage(entry, viewRect_);
+    const Rect visible = OnPage(entry, layout_.viewRect);
     if (RectIsEmpty(visible)) return true;
     const PixelSize size = GetPageSizePixels(doc_, doc_.zoom, entry.page);
     return entry.tiles.zoom() == doc_.zoom && entry.tiles.pageWidth() == size.width &&
@@ -215,8 +183,8 @@ bool PageView::EntryCoversView(const PageViewEntry& entry) const {
 PageViewEntry* PageView::FindEntryToPrepare(const Vector<int32_t>& skipped) const {
     // Scrolling down, the pages coming into view at the bottom are drawn first.
     const bool fromBottom = (doc_.scrollDirection & kScrollingDown) != 0;
-    for (size_t n = 0; n < entries_.size(); ++n) {
-        PageViewEntry& entry = *entries_[fromBottom ? entries_.size() - 1 - n : n];
+    for (size_t n = 0; n < layout_.entries.size(); ++n) {
+        PageViewEntry& entry = *layout_.entries[fromBottom ? layout_.entries.size() - 1 - n : n];
         if (std::find(skipped.begin(), skipped.end(), entry.page) != skipped.end()) continue;
         if (!EntryCoversView(entry)) return &entry;
     }
@@ -243,7 +211,7 @@ bool PageView::PrepareVisibleEntries(EntryDrawnHook afterEntry, void* context) {
     CheckCachedBitmaps(kCachedPictureChecks);
     // Which page the current page object shows is not known here, save for a page held with its
     // marks: otherwise the first page drawn is loaded.
-    int32_t objectPage = markedPage_ == doc_.currentPage ? markedPage_ : 0;
+    int32_t objectPage = layout_.markedPage == doc_.currentPage ? layout_.markedPage : 0;
     // Each entry is drawn once a layout; one whose tiles stay short of its view is not tried again.
     Vector<int32_t> drawn;
     for (int moves = 0; PageViewEntry* entry = FindEntryToPrepare(drawn);) {
@@ -260,7 +228,8 @@ bool PageView::PrepareVisibleEntries(EntryDrawnHook afterEntry, void* context) {
     RemoveOutside(GetViewRect());
     ReleaseHiddenTiles();
     ChooseCurrentPage();
-    markedPage_ = 0;
+    FollowCurrentPage(doc_);
+    layout_.markedPage = 0;
     // The current page's object is the one the rest of the frame looks up.
     return LoadPage(doc_, doc_.currentPage, objectPage);
 }
@@ -268,7 +237,7 @@ bool PageView::PrepareVisibleEntries(EntryDrawnHook afterEntry, void* context) {
 bool PageView::PrepareCurrentEntry() {
     if (!continuous()) return true;
     CheckCachedBitmaps(kCachedPictureChecks);
-    int32_t objectPage = markedPage_ == doc_.currentPage ? markedPage_ : 0;
+    int32_t objectPage = layout_.markedPage == doc_.currentPage ? layout_.markedPage : 0;
     for (int moves = 0; moves < kMaxRelayoutRounds; ++moves) {
         PageViewEntry* entry = FindViewEntryForPage(doc_.currentPage);
         if (!entry || EntryCoversView(*entry)) break;
@@ -281,14 +250,14 @@ bool PageView::PrepareCurrentEntry() {
 
 void PageView::ReleaseHiddenTiles() {
     const Rect area = GetViewRect();
-    for (const auto& entry : entries_)
+    for (const auto& entry : layout_.entries)
         entry->tiles.ReleaseOutsideArea(entry->rect, area);
 }
 
 // A page that does not fill the view gets its border and shadow; in the reflow view, where
 // pages run on as one column, a line below each page marks where the next begins.
 void PageView::DrawEntryFrame(Dib& screen, const Rect& r, PixelSize view, int32_t rotation) const {
-    if (RectContainsRect(r, viewRect_)) return;
+    if (RectContainsRect(r, layout_.viewRect)) return;
     if (doc_.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) {
         const int32_t y = r.bottom + GapAtZoom(doc_.zoom);
         if (y < 0 || y >= view.height) return;
@@ -313,8 +282,8 @@ void PageView::DrawEntryFrame(Dib& screen, const Rect& r, PixelSize view, int32_
 
 bool PageView::FindVisibleRange(const Rect& rect, size_t& first, size_t& last) const {
     bool found = false;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        if (!Meets(entries_[i]->rect, rect)) {
+    for (size_t i = 0; i < layout_.entries.size(); ++i) {
+        if (!Meets(layout_.entries[i]->rect, rect)) {
             if (found) break;
             continue;
         }
@@ -329,8 +298,8 @@ bool PageView::RotateTiles(const Rect& area, size_t firstIndex, size_t lastIndex
                            int32_t zoom) {
     Dib* work = nullptr;
     bool turned = true;
-    for (size_t i = firstIndex; i <= lastIndex && i < entries_.size(); ++i) {
-        PageViewEntry& entry = *entries_[i];
+    for (size_t i = firstIndex; i <= lastIndex && i < layout_.entries.size(); ++i) {
+        PageViewEntry& entry = *layout_.entries[i];
         Rect part = OnPage(entry, area);
         if (RectIsEmpty(part) || !entry.tiles.HasBitmap()) continue;
         // A set at another zoom is met a pixel wider, so that no tile the rounding touches is missed.
@@ -366,12 +335,12 @@ ViewScreen ScreenPixels(ViewerDocument& doc, Dib& screen, bool swapBytes) {
 }  // namespace
 
 void PageView::DrawScreen(Dib& screen, int32_t rotation) {
-    if (!FirstEntryFillsView(entries_, viewRect_)) ClearPageBitmap(doc_, screen);
+    if (!FirstEntryFillsView(layout_.entries, layout_.viewRect)) ClearPageBitmap(doc_, screen);
     const uint32_t paper = GetFrameContext().view.textBackgroundColour;
-    const PixelSize view{RectWidth(viewRect_), RectHeight(viewRect_)};
-    for (const auto& entry : entries_) {
-        if (!Meets(entry->rect, viewRect_)) continue;
-        entry->tiles.BlitTo(screen, entry->rect, viewRect_, paper, rotation);
+    const PixelSize view{RectWidth(layout_.viewRect), RectHeight(layout_.viewRect)};
+    for (const auto& entry : layout_.entries) {
+        if (!Meets(entry->rect, layout_.viewRect)) continue;
+        entry->tiles.BlitTo(screen, entry->rect, layout_.viewRect, paper, rotation);
         DrawEntryFrame(screen, entry->rect, view, rotation);
     }
     PreDrawPageHook(doc_);
@@ -385,8 +354,8 @@ void PageView::DrawScreen(Dib& screen, int32_t rotation) {
 ViewScreen PageView::ComposeScreen(bool swapBytes, int32_t zoom) {
     // The view is composed upright: tiles turned for an earlier frame are brought back first,
     // while the view's picture is still free to serve as the turn's memory.
-    if (size_t first = 0, last = 0; FindVisibleRange(viewRect_, first, last))
-        RotateTiles(viewRect_, first, last, 0, zoom);
+    if (size_t first = 0, last = 0; FindVisibleRange(layout_.viewRect, first, last))
+        RotateTiles(layout_.viewRect, first, last, 0, zoom);
     Dib* screen = GetScreenDib(doc_);
     if (!screen) return {};
     DrawScreen(*screen, 0);
@@ -398,12 +367,13 @@ ViewScreen PageView::ComposeScreenAtZoom(bool swapBytes) {
 }
 
 bool PageView::CanComposeTurned() const {
-    if (doc_.rotation % 360 == 0 || GetFrameContext().reducedFrame() || entries_.empty()) return false;
+    if (doc_.rotation % 360 == 0 || GetFrameContext().reducedFrame() || layout_.entries.empty()) return false;
     // The view must be laid out for this turn's screen, whose shape the turned picture takes.
     const PixelSize screen = GetRotatedScreenSize(doc_);
-    if (RectWidth(viewRect_) != screen.width || RectHeight(viewRect_) != screen.height) return false;
-    for (const auto& entry : entries_)
-        if (Meets(entry->rect, viewRect_) && !entry->tiles.ShowsOneToOne(entry->rect)) return false;
+    if (RectWidth(layout_.viewRect) != screen.width || RectHeight(layout_.viewRect) != screen.height)
+        return false;
+    for (const auto& entry : layout_.entries)
+        if (Meets(entry->rect, layout_.viewRect) && !entry->tiles.ShowsOneToOne(entry->rect)) return false;
     return true;
 }
 
@@ -411,7 +381,8 @@ ViewScreen PageView::ComposeTurnedScreen(bool swapBytes) {
     if (!CanComposeTurned()) return {};
     const int32_t rotation = doc_.rotation;
     size_t first = 0, last = 0;
-    if (FindVisibleRange(viewRect_, first, last) && !RotateTiles(viewRect_, first, last, rotation, doc_.zoom))
+    if (FindVisibleRange(layout_.viewRect, first, last) &&
+        !RotateTiles(layout_.viewRect, first, last, rotation, doc_.zoom))
         return {};
     Dib* screen = GetTurnedScreenDib(doc_);
     if (!screen) return {};

@@ -6,6 +6,7 @@
 #include "frame/document/page_geometry.h"
 #include "frame/document/view_geometry.h"
 #include "frame/document/viewer_document.h"
+#include "frame/view/page_view.h"
 
 namespace kx {
 
@@ -15,8 +16,8 @@ namespace {
 constexpr int32_t kRowInset = 6;
 
 std::optional<Point> TouchPageOrigin(const ViewerDocument& doc, int32_t page) {
-    if (doc.pageView && doc.pageView->continuous()) {
-        const PageViewEntry* entry = doc.pageView->FindViewEntryForPage(page);
+    if (doc.layout.continuous()) {
+        const PageViewEntry* entry = doc.layout.FindViewEntryForPage(page);
         if (!entry || !entry->pageObject) return std::nullopt;
         return Point{entry->rect.left, entry->rect.top};
     }

@@ -19,6 +19,7 @@
 #include "frame/drawing/page_overview.h"
 #include "frame/drawing/page_thumbnails.h"
 #include "frame/requests/thumbnail_output.h"
+#include "frame/view/page_view.h"
 #include "kxengine/codes.h"
 #include "pageobj/model/page_object_document.h"
 #include "wordproc/engine_entry.h"
@@ -44,13 +45,6 @@ bool IsWordProcessing(const ViewerDocument& doc) {
 
 bool PageCountUnknown() {
     return GetFrameContext().pageCount == kPageCountUnknown;
-}
-
-// The layout must leave the heap room for a screen's worth of pixels.
-MemoryDemand LayoutDemand() {
-    constexpr size_t kBytesPerPixel = std::max(kScreenBitsPerPixel, 8) / 8;
-    return {.screenBytes = size_t(std::max(GetScreenWidth(), 0)) * size_t(std::max(GetScreenHeight(), 0)) *
-                           kBytesPerPixel};
 }
 
 bool HasStoredRecord(const ViewerDocument& doc, int32_t page) {
@@ -108,8 +102,8 @@ bool LayoutFinishedCheck(ViewerDocument& doc, KxResultCallback callback) {
 }
 
 void RedrawAfterLayout(ViewerDocument& doc, bool redraw, KxResultCallback callback) {
-    if (doc.pageView && doc.pageView->continuous()) {
-        doc.pageView->RelayoutAfterViewChange(doc.zoom);
+    if (doc.layout.continuous()) {
+        PageView(doc).RelayoutAfterViewChange(doc.zoom);
         redraw = true;
     }
     if (!redraw) return;
@@ -216,24 +210,6 @@ PageJobStep ConvertPageInBackground(int32_t page, KxResultCallback callback) {
     return static_cast<PageJobStep>(result);
 }
 
-void LayOutTowardsLastPage(ViewerDocument& doc) {
-    // The host hears that the document was finished with the pages it holds.
-    constexpr int32_t kFinishedShort = 16;
-    if (!PageCountUnknown() || !IsWordProcessing(doc)) return;
-    EngineState& state = GetEngineState();
-    if (IsMemoryLow(LayoutDemand()).low) {
-        SetWpWholeDocumentMode(true);
-        state.loadResult = state.lastError = kFinishedShort;
-        SignalEngineError();
-        return;
-    }
-    LayoutWpToPage(doc.content, GetReportedPageCount() + 1);
-    if (doc.reader && doc.reader->pageCount() != kPageCountUnknown) {
-        doc.resizePageTable(doc.reader->pageCount());
-        SetFramePageCount(doc.reader->pageCount());
-    }
-}
-
 int32_t BackgroundLayoutStep(int32_t page) {
     EngineState& state = GetEngineState();
     ViewerDocument* doc = ReadyDocument();
@@ -265,7 +241,7 @@ int32_t BackgroundLayoutStep(int32_t page) {
         state.loadResult = state.lastError = 0;
         // A layout that cannot go on ends with the pages it made, so that the idle ticks do
         // not ask for the same page for ever; the host hears that the count fell short.
-        if (doc->reader && doc->reader->pageCount() == kPageCountUnknown) {
+        if (GetKnownPageCount(*doc) == kPageCountUnknown) {
             doc->layoutStopped = true;
             const int32_t made = std::max(page - 1, 1);
             doc->resizePageTable(made);
@@ -273,7 +249,7 @@ int32_t BackgroundLayoutStep(int32_t page) {
         }
         return 0;
     }
-    const int32_t total = doc->reader->pageCount();
+    const int32_t total = GetKnownPageCount(*doc);
     if (total != kPageCountUnknown) {
         doc->resizePageTable(total);
         SetFramePageCount(total);

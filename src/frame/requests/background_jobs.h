@@ -42,10 +42,6 @@ void SetPageJobMode(ViewerDocument& doc, PageJobStep step);
 // page is converted into the page table and its thumbnail written and reported for the
 // thumbnail pass under way.
 PageJobStep ConvertPageInBackground(int32_t page, KxResultCallback callback);
-// Asked for the last page of a flowing document whose layout has not reached its end: the layout
-// goes on one page past those it made, or, short of memory, finishes the document with what it
-// holds (lastError 16).
-void LayOutTowardsLastPage(ViewerDocument& doc);
 // One layout step towards `page`: the new page count, the page while the count is not known,
 // or 0.
 int32_t BackgroundLayoutStep(int32_t page);

@@ -17,6 +17,7 @@
 #include "frame/document/zoom.h"
 #include "frame/store/bookclip_file.h"
 #include "frame/store/info_file.h"
+#include "frame/view/shown_page.h"
 #include "kxengine/codes.h"
 #include "kxengine/porting.h"
 
@@ -296,8 +297,7 @@ int CloseDocument() {
     EndAllTasks();
     SaveInfoOnClose(state);
     SetHeapEnabled(false);
-    delete GetCurrentDocument();
-    SetCurrentDocument(nullptr);
+    DestroyViewerDocument();
     FrameContext& frame = GetFrameContext();
     ResetDocumentFields(frame);
     SetHeapEnabled(true);

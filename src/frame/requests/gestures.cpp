@@ -180,7 +180,7 @@ constexpr uint16_t kPreviousPage = 6, kNextPage = 8;
 // page's top goes to the previous page, one that would show what lies below its bottom to the
 // next. (x, y) is the fling in the view's frame, as a drag.
 uint16_t PageTurnForFling(ViewerDocument& doc, double x, double y) {
-    if (!doc.pageView || doc.pageView->continuous() || !doc.currentPageObject || y == 0) return 0;
+    if (doc.layout.continuous() || !doc.currentPageObject || y == 0) return 0;
     const double offVertical = std::atan2(std::abs(x), std::abs(y)) * 180.0 / std::numbers::pi;
     if (offVertical > kPageTurnDegrees) return 0;
     const uint32_t possible = GetScrollPossibilities(doc);
@@ -339,12 +339,12 @@ bool StartFling(const EngineRequest& request, KxResultCallback callback) {
 // the continuous layout shows their cached pictures, stretched when of another size, instead.
 static void ShowCachedPicturesWhileScrolling(ViewerDocument& doc) {
     constexpr uint32_t kAnySizeOfPicture = 1;
-    PageView* view = doc.pageView.get();
-    if (!view || !view->continuous()) return;
+    PageView view(doc);
+    if (!view.continuous()) return;
     const bool reflow = doc.hasViewFlag(ViewFlag::Reflow);
     const bool slowPages =
         GetFrameContext().sourceKind == uint8_t(SourceKind::Pdf) || (IsGridSourceKind() && !reflow);
-    if (slowPages) view->CheckCachedBitmaps(kAnySizeOfPicture);
+    if (slowPages) view.CheckCachedBitmaps(kAnySizeOfPicture);
 }
 
 bool GestureScrollStep(ViewerDocument& doc, const EngineRequest& request) {

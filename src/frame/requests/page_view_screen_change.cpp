@@ -12,6 +12,7 @@
 #include "frame/document/viewer_document.h"
 #include "frame/document/zoom.h"
 #include "frame/drawing/page_drawing.h"
+#include "frame/drawing/page_overview.h"
 #include "frame/requests/background_jobs.h"
 #include "frame/requests/screen_turn.h"
 #include "frame/view/page_view.h"
@@ -67,7 +68,9 @@ const uint8_t* PageView::Pivot(int32_t width, int32_t height, bool turned, KxRes
     UpdateFitZoom();
     // A reflowed page is laid out anew for the new screen.
     if (doc_.hasViewFlag(ViewFlag::Reflow)) InvalidateTiles();
-    if (ChooseCurrentPage() || doc_.currentPage != shownPage)
+    const bool chosen = ChooseCurrentPage();
+    FollowCurrentPage(doc_);
+    if (chosen || doc_.currentPage != shownPage)
         NotifyPageMove(kPivotSource, callback, 1, doc_.currentPage, GetFrameContext().pageCount);
     doc_.scrollFraction = fraction;
     // The host is shown at once what the tiles hold, stretched where the zoom changed; the

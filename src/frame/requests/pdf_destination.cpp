@@ -11,6 +11,8 @@
 #include "frame/document/results.h"
 #include "frame/document/viewer_document.h"
 #include "frame/requests/background_jobs.h"
+#include "frame/view/page_view.h"
+#include "frame/view/shown_page.h"
 #include "kxengine/codes.h"
 
 namespace kx {
@@ -53,8 +55,8 @@ int MoveToPdfDestination(EngineRequest& request) {
     FrameContext& frame = GetFrameContext();
     if (!target || target->page < 1 || target->page > frame.pageCount) return 0;
     const int32_t previous = doc->currentPage;
-    if (doc->pageView && doc->pageView->continuous()) {
-        doc->pageView->GoToPage(target->page, previous, target->page, target->position);
+    if (doc->layout.continuous()) {
+        PageView(*doc).GoToPage(target->page, previous, target->page, target->position);
         doc->currentPage = target->page;
     } else {
         if (!GoToPage(*doc, target->page, true)) return 0;

@@ -24,6 +24,7 @@
 #include "frame/drawing/page_drawing.h"
 #include "frame/drawing/page_image_file.h"
 #include "frame/requests/document_open.h"
+#include "frame/view/shown_page.h"
 #include "graphics/bitmap/resample.h"
 #include "kxengine/codes.h"
 
@@ -168,7 +169,7 @@ class PageSequence {
         if (!listed_) spans_.push_back({gStatus.firstPage, gStatus.lastPage ? gStatus.lastPage : INT32_MAX});
     }
     // The next page, 0 at the end. `pageCount` 0 means not known yet.
-    int32_t next(int32_t pageCount) {
+    int32_t NextPrintPage(int32_t pageCount) {
         for (int32_t page; (page = nextInSpans(pageCount)) != 0;) {
             if (!listed_) return page;
             ++position_;
@@ -262,7 +263,7 @@ bool PrintPages(ViewerDocument& document, const PrintRequest& request, PrintBox 
     PageSequence pages(request.pageRange);
     int32_t asked = 0, written = 0;
     std::optional<GridPrintPlan> gridPlan;
-    for (int32_t page; (page = pages.next(frame.pageCount)) != 0;) {
+    for (int32_t page; (page = pages.NextPrintPage(frame.pageCount)) != 0;) {
         document.zoom = 100;
         document.outputDib.reset();
         document.currentPage = page;
@@ -367,20 +368,29 @@ int PostPrintRequest(const KxPrintEvent& event, KxResultCallback callback) {
     return PostEngineRequest(request) ? KX_OK : KX_NOT_QUEUED;
 }
 
-int PrintWorker(const PrintRequest& request, KxResultCallback callback) {
-    EngineState& state = GetEngineState();
+namespace {
+
+// The job's pages and options from the request, and the file it prints: the request's, else the
+// open document's, taken before the close forgets the open document's path.
+void PreparePrintJob(const PrintRequest& request) {
     gStatus = PrintJobStatus{};
     gStatus.options = request.options;
     gStatus.firstPage = gStatus.nextPage = request.firstPage > 0 ? request.firstPage : 1;
     gStatus.lastPage = std::max(request.lastPage, 0);
+    const char* path = request.path[0] ? request.path : GetFrameContext().documentPath;
+    CopyBoundedString(gStatus.path, sizeof gStatus.path, path, sizeof gStatus.path);
+}
+
+}  // namespace
+
+int PrintWorker(const PrintRequest& request, KxResultCallback callback) {
+    EngineState& state = GetEngineState();
+    PreparePrintJob(request);
     if (state.paused) {
         state.printJobState = PrintJobState::Finished;
         SendPrintResult(callback);
         return 0;
     }
-    // The file to print, taken before the close forgets the open document's path.
-    const char* path = request.path[0] ? request.path : GetFrameContext().documentPath;
-    CopyBoundedString(gStatus.path, sizeof gStatus.path, path, sizeof gStatus.path);
     // The open document prints with the password it was opened with.
     char password[kOpenPasswordBytes] = {};
     if (const ViewerDocument* open = GetCurrentDocument(); open && !request.path[0])

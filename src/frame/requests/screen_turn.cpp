@@ -16,6 +16,7 @@
 #include "frame/document/viewer_document.h"
 #include "frame/drawing/page_overview.h"
 #include "frame/requests/background_jobs.h"
+#include "frame/view/page_view.h"
 #include "kxengine/config.h"
 #include "kxengine/events.h"
 
@@ -32,7 +33,7 @@ struct PivotRequest {
 };
 
 bool IsContinuous(const ViewerDocument& doc) {
-    return doc.pageView && doc.pageView->continuous();
+    return doc.layout.continuous();
 }
 
 }  // namespace
@@ -46,9 +47,9 @@ bool PostPivotRelayout(int32_t width, int32_t height, KxResultCallback callback)
 // How much of the current page lies above the view's top, as a part of its height.
 float ScrolledFraction(const ViewerDocument& doc) {
     if (IsContinuous(doc)) {
-        const Rect entry = doc.pageView->GetViewEntryRect(doc.currentPage);
+        const Rect entry = doc.layout.GetViewEntryRect(doc.currentPage);
         if (RectIsEmpty(entry)) return -1.0f;
-        const int32_t above = std::max(0, doc.pageView->viewRect().top - entry.top);
+        const int32_t above = std::max(0, doc.layout.viewRect.top - entry.top);
         return static_cast<float>(double(above) / std::max(RectHeight(entry), 1));
     }
     const int32_t height = GetPageSizePixels(doc, doc.zoom, doc.currentPage).height;
@@ -89,7 +90,7 @@ int RunPivotRelayout(EngineRequest&) {
     ViewerDocument* doc = GetCurrentDocument();
     if (!doc || !doc->hasContent()) return 0;
     const bool ready = IsContinuous(*doc) || doc->currentPageObject;
-    if (ready && IsContinuous(*doc)) doc->pageView->RestoreReflowPosition();
+    if (ready && IsContinuous(*doc)) PageView(*doc).RestoreReflowPosition();
     return ready ? 1 : 0;
 }
 

@@ -89,7 +89,7 @@ FollowUp DispatchSearchRequest(const EngineRequest&) {
     return FollowUp::Worker;
 }
 
-void BeginSearchJob() {
+void MarkSearchStarted() {
     if (!IsDocumentReady()) return;
     if (EngineTask* worker = GetTaskScheduler().task(TaskId::Worker))
         worker->setCleanup(std::make_unique<SearchWorkerEnded>());
@@ -163,7 +163,7 @@ FollowUp DispatchTouchStringRequest(const EngineRequest& request) {
 FollowUp DispatchHyperlinkRequest(const EngineRequest& request) {
     ViewerDocument* doc = GetCurrentDocument();
     // The continuous layout answers taps on its pages itself.
-    if (!doc || (doc->pageView && doc->pageView->continuous())) return FollowUp::None;
+    if (!doc || (doc->layout.continuous())) return FollowUp::None;
     const WordsRequest& words = request.payload<WordsRequest>();
     const uint16_t origin = static_cast<uint16_t>(words.words[0] & 0xFFFF);
     if (origin != kLookLinkUp) {

@@ -13,7 +13,7 @@ FollowUp DispatchTextRunRequest(const EngineRequest& request);
 // the search's answer.
 FollowUp DispatchSearchRequest(const EngineRequest& request);
 // Once the worker took the search: the search job runs from the current page.
-void BeginSearchJob();
+void MarkSearchStarted();
 int RunSearchRequest(const EngineRequest& request);
 
 // The word at the request's point is selected and reported as kind 20; the worker draws it.

@@ -16,6 +16,7 @@
 #include "frame/drawing/page_drawing.h"
 #include "frame/drawing/page_image_file.h"
 #include "frame/drawing/page_overview.h"
+#include "frame/drawing/page_thumbnails.h"
 
 namespace kx {
 

@@ -11,6 +11,7 @@
 #include "base/units.h"
 #include "base/zem_try.h"
 #include "frame/document/engine_request.h"
+#include "frame/document/frame_accessors.h"
 #include "frame/document/frame_context.h"
 #include "frame/document/page_geometry.h"
 #include "frame/document/request_queue.h"
@@ -21,12 +22,20 @@
 #include "frame/document/zoom.h"
 #include "frame/drawing/page_overview.h"
 #include "frame/requests/gestures.h"
+#include "frame/requests/reading_views.h"
 #include "frame/requests/screen_turn.h"
 #include "frame/requests/view_requests.h"
+#include "frame/view/page_view.h"
 
 namespace kx {
 
 namespace {
+
+// What a move of the continuous view answered, once the overview follows the page it made current.
+int OverviewFollows(ViewerDocument& doc, int answer) {
+    FollowCurrentPage(doc);
+    return answer;
+}
 
 enum class ZoomEvent : uint16_t {
     In = 12,
@@ -75,7 +84,7 @@ bool IsKeyScrollEvent(uint16_t type) {
 }
 
 bool IsContinuous(const ViewerDocument& doc) {
-    return doc.pageView && doc.pageView->continuous();
+    return doc.layout.continuous();
 }
 
 ViewerDocument* ReadyDocument() {
@@ -200,7 +209,7 @@ bool ReflowViewOn(const ViewerDocument& doc) {
 void SwitchLayoutForZoom(ViewerDocument& doc, ZoomEvent origin) {
     const FrameContext& frame = GetFrameContext();
     const bool deck = frame.documentType == DocumentType::Ppt || frame.documentType == DocumentType::Pptx;
-    if (doc.mode != 0 || !doc.pageView || frame.orientation == 0 || !deck) return;
+    if (doc.mode != 0 || frame.orientation == 0 || !deck) return;
     const bool reflow = ReflowViewOn(doc);
     bool continuous = reflow;
     switch (origin) {
@@ -217,7 +226,7 @@ void SwitchLayoutForZoom(ViewerDocument& doc, ZoomEvent origin) {
         default:
             break;
     }
-    doc.pageView->SwitchLayoutMode(continuous ? LayoutMode::Continuous : LayoutMode::SinglePage);
+    PageView(doc).SwitchLayoutMode(continuous ? LayoutMode::Continuous : LayoutMode::SinglePage);
 }
 
 int ApplyZoomRequest(ViewerDocument& doc, const EngineRequest& request) {
@@ -295,7 +304,7 @@ bool IsKnownKey(uint16_t code) {
 int32_t Rotate(ViewerDocument& doc, int32_t angle, bool relative) {
     if (!doc.hasContent()) return -1;
     if (IsContinuous(doc))
-        doc.pageView->OnZoomStep(angle, relative);
+        PageView(doc).OnZoomStep(angle, relative);
     else
         SetViewRotation(doc, angle, relative);
     // The tiles hold the page upright and the screen is turned as it is sent, so a turn keeps
@@ -347,7 +356,7 @@ int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
     // A turned device may want the deck in the other layout.
     if (orientationChanged) {
         EndRunningSearch();
-        if (doc.pageView) doc.pageView->ApplyPreferredLayout();
+        PageView(doc).ApplyPreferredLayout();
     }
     if (width < kMinScreenSide || height < kMinScreenSide) return 0;
     const int32_t oldZoom = doc.zoom;
@@ -356,9 +365,10 @@ int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
     if (step != 0 || width != GetScreenWidth() || height != GetScreenHeight())
         changed = NonCancellable(
             [&] {
-                return doc.hasViewFlag(ViewFlag::SlideShow)   ? 0
-                       : RotateView(doc, width, height, step) ? 1
-                                                              : 0;
+                if (doc.hasViewFlag(ViewFlag::SlideShow) || !doc.hasContent()) return 0;
+                if (doc.layout.continuous())
+                    return PageView(doc).ChangeScreen(width, height, step) != 0 ? 1 : 0;
+                return RotateView(doc, width, height, step) ? 1 : 0;
             },
             0);
     SendScreenSizeResult(request, changed);
@@ -372,7 +382,7 @@ int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
             doc.zoom = std::max(doc.zoom, frame.minZoom);
             ScrollBy(doc, 0, 0);
             doc.tiles.InvalidateAll();
-            if (doc.pageView) doc.pageView->OnScreenResize(laidOutZoom);
+            PageView(doc).OnScreenResize(laidOutZoom);
             return 1;
         },
         0);
@@ -403,7 +413,7 @@ PageShare ShareOfPage(int32_t x, int32_t y, const Rect& box, int32_t rotation) {
 int CentreOnOverviewPoint(ViewerDocument& doc, int32_t x, int32_t y) {
     const PageShare share = ShareOfPage(x, y, doc.overview.box, doc.rotation);
     const PixelSize view = GetRotatedScreenSize(doc);
-    if (IsContinuous(doc)) return doc.pageView->ScrollToOverviewPoint(share.x, share.y);
+    if (IsContinuous(doc)) return OverviewFollows(doc, PageView(doc).ScrollToOverviewPoint(share.x, share.y));
     const Point point{SaturateCast<int32_t>(share.x * GetPageWidthPixels(doc, doc.zoom)),
                       SaturateCast<int32_t>(share.y * GetPageHeightPixels(doc, doc.zoom))};
     const Point origin = doc.scrollOrigin;
@@ -612,7 +622,7 @@ int ZoomTo(ViewerDocument& doc, ZoomHow how, ZoomFit fit, int32_t value) {
             const int32_t target = TargetZoom(doc, how, fit, value);
             if (frame.maxZoom > 0 && target > frame.maxZoom && doc.zoom == frame.maxZoom) return 0;
             const int32_t limited = frame.maxZoom > 0 ? std::min(target, frame.maxZoom) : target;
-            if (IsContinuous(doc)) return doc.pageView->OnZoom(limited);
+            if (IsContinuous(doc)) return OverviewFollows(doc, PageView(doc).OnZoom(limited));
             const int done =
                 how == ZoomHow::Fit ? ZoomToFit(doc, static_cast<FitMode>(fit)) : SetZoom(doc, limited);
             doc.tiles.InvalidateAll();
@@ -638,7 +648,8 @@ int ZoomToRectangle(ViewerDocument& doc, const Rect& asked) {
     // The rectangle's centre goes to the screen's centre.
     const Point centre = RectCenter(screenRect);
     doc.viewAnchor = {screen.width / 2, screen.height / 2};
-    if (IsContinuous(doc)) return doc.pageView->ZoomToRect(screenRect, static_cast<int32_t>(zoom));
+    if (IsContinuous(doc))
+        return OverviewFollows(doc, PageView(doc).ZoomToRect(screenRect, static_cast<int32_t>(zoom)));
     ScrollBy(doc, screen.width / 2 - centre.x, screen.height / 2 - centre.y);
     const int done = SetZoom(doc, static_cast<int32_t>(zoom));
     doc.viewAnchor = {-1, -1};
@@ -668,7 +679,10 @@ int ScrollViewBy(ViewerDocument& doc, const ScrollRequest& scroll) {
     if (!doc.hasContent()) return 0;
     if (scroll.mode == ScrollMode::Key && !IsKnownKey(scroll.keyCode)) return 0;
     return NonCancellable(
-        [&] { return IsContinuous(doc) ? doc.pageView->OnScroll(scroll) : ScrollSinglePage(doc, scroll); },
+        [&] {
+            return IsContinuous(doc) ? OverviewFollows(doc, PageView(doc).OnScroll(scroll))
+                                     : ScrollSinglePage(doc, scroll);
+        },
         0);
 }
 
@@ -680,11 +694,12 @@ int DragViewBy(ViewerDocument& doc, int32_t dx, int32_t dy) {
                 const Point moved = ScrollByDelta(doc, dx, dy);
                 return moved.x != 0 || moved.y != 0 ? 1 : 0;
             }
-            PageView& view = *doc.pageView;
+            PageView view(doc);
             const Point clamped = view.GetScrollFlags({-dx, -dy});
             if (clamped.x == 0 && clamped.y == 0) return 0;
             view.ScrollBy(clamped.x, clamped.y);
             view.ChooseCurrentPage();
+            FollowCurrentPage(doc);
             return 1;
         },
         0);
@@ -704,7 +719,7 @@ int32_t ZoomStepAt(const ViewerDocument& doc, int32_t zoom) {
 
 Point GetScrollPosition(const ViewerDocument& doc) {
     if (!IsContinuous(doc)) return doc.scrollOrigin;
-    const ScreenPosition position = doc.pageView->GetScreenPos();
+    const ScreenPosition position = PageView::Reading(doc).GetScreenPos();
     return {position.x, position.y};
 }
 

@@ -24,7 +24,9 @@
 #include "frame/requests/page_turn.h"
 #include "frame/requests/pdf_destination.h"
 #include "frame/text/text_lookup.h"
+#include "frame/view/page_view.h"
 #include "frame/view/reflow_layout.h"
+#include "frame/view/shown_page.h"
 #include "kxengine/codes.h"
 
 namespace kx {
@@ -57,7 +59,7 @@ ViewerDocument* ReadyDocument() {
 }
 
 bool IsContinuous(const ViewerDocument& doc) {
-    return doc.pageView && doc.pageView->continuous();
+    return doc.layout.continuous();
 }
 
 // The page an event asks for, or 0 when it asks for none.
@@ -148,8 +150,7 @@ void SendLayoutResult(const EngineRequest& request, int32_t answer, int32_t layo
 // Event 56: the preference becomes the request's mode; automatic switches to the layout it
 // prefers. The host hears the switch's answer and the layout in use (kind 30).
 int SwitchLayout(ViewerDocument& doc, const EngineRequest& request) {
-    if (!doc.pageView) return 0;
-    PageView& view = *doc.pageView;
+    PageView view(doc);
     const int32_t asked = request.payload<WordsRequest>().words[0];
     if (asked < 0 || asked > static_cast<int32_t>(LayoutPreference::Automatic)) return 0;
     view.setPreference(static_cast<LayoutPreference>(asked));
@@ -223,7 +224,11 @@ FollowUp DispatchPageMove(EngineRequest& request) {
     const int32_t previous = doc->currentPage;
     if (IsContinuous(*doc)) {
         if (IsPageTurnGesture()) ClearGesture();
-        RunNonCancellable([&] { doc->pageView->OnGoToPage(target, previous); });
+        // The background page step gives way to the move.
+        RunNonCancellable([&] {
+            EndBackgroundPageJob();
+            PageView(*doc).OnGoToPage(target, previous);
+        });
         frame.currentPage = doc->currentPage;
         LoadPageOverview(*doc);
         NotifyPageMove(request.origin, request.callback, 1, doc->currentPage, frame.pageCount);
@@ -304,7 +309,7 @@ bool SkipsPrefill(const EngineRequest& request) {
 }  // namespace
 
 bool PrefillPageFromCache(ViewerDocument& doc, const EngineRequest& request) {
-    if ((doc.pageView && doc.pageView->continuous()) || doc.mode != 0 || !IsPageOverviewAvailable(doc) ||
+    if ((doc.layout.continuous()) || doc.mode != 0 || !IsPageOverviewAvailable(doc) ||
         SkipsPrefill(request) || doc.tiles.HasBitmap())
         return false;
     int32_t width = 0, height = 0;
@@ -322,7 +327,7 @@ bool PrefillPageFromCache(ViewerDocument& doc, const EngineRequest& request) {
 }
 
 PageLoad PageNeedsLoad(const ViewerDocument& doc) {
-    if (doc.pageView && doc.pageView->continuous()) return PageLoad::Loaded;
+    if (doc.layout.continuous()) return PageLoad::Loaded;
     if (!doc.currentPageObject) return PageLoad::Convert;
     if (doc.hasViewFlag(ViewFlag::Reflow) && !doc.hasViewFlag(ViewFlag::SlideShow) &&
         !IsPageReflowedForView(doc, *doc.currentPageObject))
@@ -439,7 +444,7 @@ bool SendViewBitmap(const EngineRequest& request, int32_t previewZoom) {
     ComposedScreen screen;
     // A preview that fails is not sent; the finished screen follows in any case.
     RunNonCancellable([&] {
-        const bool continuous = doc->pageView && doc->pageView->continuous();
+        const bool continuous = doc->layout.continuous();
         screen = continuous ? ComposeViewScreen(*doc, swap) : ComposeScaledScreen(*doc, swap, previewZoom);
     });
     if (!screen.pixels) return false;

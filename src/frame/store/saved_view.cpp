@@ -8,6 +8,8 @@
 #include "frame/document/page_geometry.h"
 #include "frame/document/viewer_document.h"
 #include "frame/document/zoom.h"
+#include "frame/view/page_view.h"
+#include "frame/view/shown_page.h"
 
 namespace kx {
 namespace {
@@ -47,14 +49,14 @@ ViewSnapshot CaptureViewSnapshot(const ViewerDocument& doc) {
     snapshot.page = static_cast<uint16_t>(std::clamp<int32_t>(doc.currentPage, 1, UINT16_MAX));
     snapshot.zoom = static_cast<uint16_t>(std::clamp<int32_t>(doc.zoom, 1, kMaxFreeZoom));
     snapshot.quarterTurns = static_cast<uint8_t>((doc.rotation / kQuarterTurn) & 3);
-    const bool continuous = doc.pageView && doc.pageView->continuous();
+    const bool continuous = doc.layout.continuous();
     snapshot.continuous = continuous ? 1 : 0;
     if (IsGridLayout()) {
         snapshot.x = ClampToI16(doc.grid.firstRow);
         snapshot.y = ClampToI16(doc.grid.firstColumn);
     } else if (continuous) {
-        const PageViewEntry* entry = doc.pageView->FindViewEntryForPage(doc.currentPage);
-        const Rect& view = doc.pageView->viewRect();
+        const PageViewEntry* entry = doc.layout.FindViewEntryForPage(doc.currentPage);
+        const Rect& view = doc.layout.viewRect;
         snapshot.x = entry ? ClampToI16(view.left - entry->rect.left) : 0;
         snapshot.y = entry ? ClampToI16(view.top - entry->rect.top) : 0;
     } else {
@@ -84,10 +86,8 @@ int RestoreViewState(ViewerDocument& doc, const SavedView& view, uint32_t parts)
         doc.currentPage = std::clamp(view.page, 1, std::max(last, 1));
     }
     int32_t page = doc.currentPage;
-    if (doc.pageView) {
-        const bool continuous = view.continuous && frame.pageCount > 1 && CanUseContinuousLayout(doc);
-        doc.pageView->SetLayoutMode(page, continuous ? LayoutMode::Continuous : LayoutMode::SinglePage);
-    }
+    const bool continuous = view.continuous && frame.pageCount > 1 && CanUseContinuousLayout(doc);
+    PageView(doc).SetLayoutMode(page, continuous ? LayoutMode::Continuous : LayoutMode::SinglePage);
     if (!ConvertDocument(doc, page)) return 0;
     doc.currentPage = frame.currentPage = page;
     ResetZoomForPage(doc);
@@ -95,11 +95,12 @@ int RestoreViewState(ViewerDocument& doc, const SavedView& view, uint32_t parts)
     if (Wants(parts, kRestoreRotation)) SetViewRotation(doc, view.rotation, false);
     if (Wants(parts, kRestorePosition)) RestorePosition(doc, view);
     GetEngineState().openFlags &= static_cast<uint16_t>(~kSinglePageOpenFlag);
-    if (doc.pageView) {
-        doc.pageView->ResetToScreen();
-        if (doc.pageView->continuous()) doc.pageView->GoToPage(page, oldPage);
-    }
-    if ((!doc.pageView || !doc.pageView->continuous()) && page != oldPage) doc.tiles.InvalidateAll();
+    PageView layout(doc);
+    layout.ResetToScreen();
+    if (layout.continuous())
+        layout.GoToPageSimple(page, oldPage);
+    else if (page != oldPage)
+        doc.tiles.InvalidateAll();
     return 1;
 }
 

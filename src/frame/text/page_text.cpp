@@ -12,6 +12,7 @@
 #include "frame/document/viewer_document.h"
 #include "frame/text/text_measure.h"
 #include "frame/text/text_separators.h"
+#include "frame/view/shown_page.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/page_object_page.h"
 #include "pageobj/model/text_objects.h"

@@ -17,6 +17,7 @@
 #include "frame/text/text_search.h"
 #include "frame/text/text_separators.h"
 #include "frame/text/touch_text.h"
+#include "frame/view/page_view.h"
 #include "kxengine/text.h"
 #include "pageobj/model/drawn_objects.h"
 #include "pageobj/model/grid_info.h"
@@ -213,10 +214,9 @@ int ClearTextMarks(ViewerDocument& doc) {
     ResetSearch(doc);
     doc.text.touch.object = -1;
     doc.text.touch.length = 0;
-    if (doc.pageView && doc.pageView->continuous()) {
-        for (size_t i = 0; i < doc.pageView->entryCount(); ++i)
-            if (PageViewEntry* entry = doc.pageView->entry(i); entry && entry->pageObject)
-                entry->pageObject->ClearSelectionMarks(*doc.content, true, TextSelectionRange{});
+    if (doc.layout.continuous()) {
+        for (const auto& entry : doc.layout.entries)
+            entry->ClearSelection(*doc.content);
     }
     return 1;
 }

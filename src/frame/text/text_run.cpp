@@ -369,12 +369,12 @@ int CollectTextRun(ViewerDocument& doc, const TextRunRequest& request, KxResultC
     if (!doc.content || !doc.currentPageObject || doc.category == DocumentCategory::Image) return 0;
     // The run reads, turns and scrolls the single current page; the pages are laid out again
     // around it where the run left it.
-    PageView* view = doc.pageView.get();
-    const bool continuous = view && view->continuous();
-    const Rect entry = continuous ? view->CurrentPageAtOrigin() : Rect{};
+    PageView view(doc);
+    const bool continuous = view.continuous();
+    const Rect entry = continuous ? view.CurrentPageAtOrigin() : Rect{};
     const int32_t zoom = doc.zoom, page = doc.currentPage;
-    if (continuous && (!view->LeaveContinuousMode() || !LoadTextPage(doc, doc.currentPage))) {
-        view->StartContinuousAt(entry, zoom);
+    if (continuous && (!view.LeaveContinuousMode() || !LoadTextPage(doc, doc.currentPage))) {
+        view.StartContinuousAt(entry, zoom);
         return 0;
     }
     zem_try([&] { RunCollector(doc, request).Collect(callback); },
@@ -385,11 +385,11 @@ int CollectTextRun(ViewerDocument& doc, const TextRunRequest& request, KxResultC
                 task.setYieldAllowed(false);
                 if (LoadTextPage(doc, page)) ClearPageMarks(doc);
                 ScrollToContent(doc);
-                if (continuous) view->StartContinuousAt(entry, zoom);
+                if (continuous) view.StartContinuousAt(entry, zoom);
                 task.setYieldAllowed(allowed);
                 Rethrow();
             });
-    if (continuous) view->StartContinuousAt(view->CurrentPageAtOrigin(), doc.zoom);
+    if (continuous) view.StartContinuousAt(view.CurrentPageAtOrigin(), doc.zoom);
     return 1;
 }
 

@@ -17,6 +17,7 @@
 #include "frame/document/zoom.h"
 #include "frame/text/hit_scroll.h"
 #include "frame/text/page_text.h"
+#include "frame/view/page_view.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/page_object_page.h"
 #include "pageobj/model/selection_marks.h"
@@ -376,8 +377,8 @@ class DocumentSearch {
         ScrollToHit(doc_);
         doc_.tiles.InvalidateAll();
         // The hit was brought into the single-page view; the pages are laid out around it.
-        if (PageView* view = doc_.pageView.get(); view && view->continuous())
-            view->StartContinuousAt(view->CurrentPageAtOrigin(), doc_.zoom);
+        if (PageView view(doc_); view.continuous())
+            view.StartContinuousAt(view.CurrentPageAtOrigin(), doc_.zoom);
         if (options_.mode == 1 && session_.currentHit == session_.hitCount) return SearchAnswer::CountReached;
         return SearchAnswer::Found;
     }

@@ -11,8 +11,6 @@
 #include "frame/document/pdf_document_reader.h"
 #include "frame/document/viewer_document.h"
 #include "frame/document/zoom.h"
-#include "frame/drawing/page_overview.h"
-#include "frame/requests/background_jobs.h"
 #include "frame/view/page_view.h"
 #include "kxengine/events.h"
 
@@ -51,45 +49,32 @@ int32_t PageCount() {
 
 }  // namespace
 
-int32_t PageView::ComputeFitZoom() const {
-    if (maxWidthPixels_ <= 0 && maxHeightPixels_ <= 0) return 0;
-    if (IsReflowView(doc_)) return std::max(doc_.reflowZoom, 1);
-    const int64_t inset = doc_.hasViewFlag(ViewFlag::SlideShow) ? kSlideShowInset : 0;
-    const int64_t margin = GetFrameContext().fitMargin;
-    const PixelSize view = GetRotatedScreenSize(doc_);
-    const auto fit = [&](int64_t free, int32_t largest) {
-        return (free - 2 * margin - inset) * 100 / std::max(largest, 1);
-    };
-    const int64_t zoom = std::min(fit(view.height, maxHeightPixels_), fit(view.width, maxWidthPixels_));
-    return static_cast<int32_t>(std::clamp<int64_t>(zoom, 1, INT32_MAX));
-}
-
 int32_t PageView::FitZoom() const {
     return std::max(GetZoomRange(doc_).min, 1);
 }
 
 int32_t PageView::GapAtZoom(int32_t zoom) const {
-    return static_cast<int32_t>(static_cast<double>(pageGap_) * zoom / FitZoom());
+    return static_cast<int32_t>(static_cast<double>(layout_.pageGap) * zoom / FitZoom());
 }
 
 int32_t PageView::HalfGapAt(int32_t zoom) const {
-    return !IsReflowView(doc_) && zoom == FitZoom() ? pageGap_ / 2 : 0;
+    return !IsReflowView(doc_) && zoom == FitZoom() ? layout_.pageGap / 2 : 0;
 }
 
 Rect PageView::GetViewRect() const {
     const uint8_t kind = GetFrameContext().sourceKind;
     const bool grid = (kind == kGridLayoutA || kind == kGridLayoutB) && !IsReflowView(doc_);
-    if (kind != kPdfLayout && !grid) return viewRect_;
-    Rect area = viewRect_;
-    const int32_t width = RectWidth(viewRect_), height = RectHeight(viewRect_);
+    if (kind != kPdfLayout && !grid) return layout_.viewRect;
+    Rect area = layout_.viewRect;
+    const int32_t width = RectWidth(layout_.viewRect), height = RectHeight(layout_.viewRect);
     RectInflateSides(area, width, height, width, IsReflowView(doc_) ? 2 * height : height);
     return area;
 }
 
 size_t PageView::IndexOf(int32_t page) const {
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i]->page == page) return i;
-    return entries_.size();
+    for (size_t i = 0; i < layout_.entries.size(); ++i)
+        if (layout_.entries[i]->page == page) return i;
+    return layout_.entries.size();
 }
 
 PageViewEntry* PageView::AddEntry(int32_t page, int32_t zoom, const Rect& rect) {
@@ -97,12 +82,12 @@ PageViewEntry* PageView::AddEntry(int32_t page, int32_t zoom, const Rect& rect) 
 }
 
 void PageView::OffsetAll(int32_t dx, int32_t dy) {
-    for (const auto& entry : entries_)
+    for (const auto& entry : layout_.entries)
         RectOffset(entry->rect, dx, dy);
 }
 
 void PageView::InvalidateTiles() {
-    for (const auto& entry : entries_)
+    for (const auto& entry : layout_.entries)
         entry->tiles.InvalidateAll();
 }
 
@@ -147,37 +132,38 @@ void PageView::LayoutFrom(bool downwards, Point anchor, int32_t refPage, int32_t
                           bool stopWhenHidden) {
     if (!FindViewEntryForPage(refPage)) return;
     const int32_t gap = GapAtZoom(zoom);
-    const Rect view = viewRect_;
+    const Rect view = layout_.viewRect;
     const int32_t step = downwards ? 1 : -1;
     int32_t placed = refPage;
     // The entries already beyond the reference page follow it; a missing page is placed first.
     for (size_t i = IndexOf(refPage);;) {
         const size_t next = downwards ? i + 1 : i - 1;
-        if ((downwards && next >= entries_.size()) || (!downwards && i == 0)) break;
+        if ((downwards && next >= layout_.entries.size()) || (!downwards && i == 0)) break;
         const int32_t successor = placed + step;
-        const bool contiguous = entries_[next]->page == successor;
+        const bool contiguous = layout_.entries[next]->page == successor;
         const bool visible = PlaceEntry(anchor, contiguous ? refPage : placed, successor, oldZoom, zoom);
         placed = successor;
         i = IndexOf(placed);
         if (!visible && stopWhenHidden) break;
     }
     if (downwards)
-        KeepRange(entries_.front()->page, placed);
+        KeepRange(layout_.entries.front()->page, placed);
     else
-        KeepRange(placed, entries_.back()->page);
-    if (entries_.empty()) return;
+        KeepRange(placed, layout_.entries.back()->page);
+    if (layout_.entries.empty()) return;
     if (downwards) {
-        while (entries_.back()->rect.bottom < view.bottom - gap && entries_.back()->page < PageCount()) {
-            const int32_t last = entries_.back()->page;
+        while (layout_.entries.back()->rect.bottom < view.bottom - gap &&
+               layout_.entries.back()->page < PageCount()) {
+            const int32_t last = layout_.entries.back()->page;
             if (!PlaceEntry(anchor, last, last + 1, zoom, zoom) &&
-                entries_.back()->rect.bottom >= view.bottom - gap)
+                layout_.entries.back()->rect.bottom >= view.bottom - gap)
                 break;
         }
     } else {
-        while (entries_.front()->rect.top > view.top + gap && entries_.front()->page > 1) {
-            const int32_t first = entries_.front()->page;
+        while (layout_.entries.front()->rect.top > view.top + gap && layout_.entries.front()->page > 1) {
+            const int32_t first = layout_.entries.front()->page;
             if (!PlaceEntry(anchor, first, first - 1, zoom, zoom) &&
-                entries_.front()->rect.top <= view.top + gap)
+                layout_.entries.front()->rect.top <= view.top + gap)
                 break;
         }
     }
@@ -185,23 +171,23 @@ void PageView::LayoutFrom(bool downwards, Point anchor, int32_t refPage, int32_t
 
 // At the ends of the document the first and last pages keep their margin from the view's edges.
 void PageView::FixEnds(int32_t zoom, bool keepLastAtBottom) {
-    if (entries_.empty()) return;
+    if (layout_.entries.empty()) return;
     const int32_t half = HalfGapAt(zoom);
     const Point anchor{0, 0};
     if (!IsReflowView(doc_) && keepLastAtBottom) {
-        const PageViewEntry& last = *entries_.back();
-        const int32_t bottom = viewRect_.bottom - half;
+        const PageViewEntry& last = *layout_.entries.back();
+        const int32_t bottom = layout_.viewRect.bottom - half;
         if (last.page >= PageCount() && last.rect.bottom < bottom) OffsetAll(0, bottom - last.rect.bottom);
     }
-    LayoutFrom(false, anchor, entries_.front()->page, zoom, zoom, true);
-    if (entries_.empty()) return;
-    if (entries_.front()->page == 1 && entries_.front()->rect.top > viewRect_.top + half)
-        OffsetAll(0, viewRect_.top + half - entries_.front()->rect.top);
-    LayoutFrom(true, anchor, entries_.back()->page, zoom, zoom, true);
+    LayoutFrom(false, anchor, layout_.entries.front()->page, zoom, zoom, true);
+    if (layout_.entries.empty()) return;
+    if (layout_.entries.front()->page == 1 && layout_.entries.front()->rect.top > layout_.viewRect.top + half)
+        OffsetAll(0, layout_.viewRect.top + half - layout_.entries.front()->rect.top);
+    LayoutFrom(true, anchor, layout_.entries.back()->page, zoom, zoom, true);
 }
 
 void PageView::Relayout(Point anchor, int32_t oldZoom, int32_t zoom) {
-    if (entries_.empty()) return;
+    if (layout_.entries.empty()) return;
     const int32_t reference = FindEntryAtPoint(anchor)->page;
     PlaceEntry(anchor, reference, reference, oldZoom, zoom);
     if (continuous()) {
@@ -209,7 +195,7 @@ void PageView::Relayout(Point anchor, int32_t oldZoom, int32_t zoom) {
         LayoutFrom(true, anchor, reference, oldZoom, zoom, true);
         FixEnds(zoom);
     } else {
-        PositionEntry(*entries_.front());
+        PositionEntry(*layout_.entries.front());
     }
     if (oldZoom != zoom) InvalidateTiles();
     RemoveOutside(GetViewRect());
@@ -217,7 +203,7 @@ void PageView::Relayout(Point anchor, int32_t oldZoom, int32_t zoom) {
 
 void PageView::PositionEntry(PageViewEntry& entry) {
     Rect& r = entry.rect;
-    const Rect& view = viewRect_;
+    const Rect& view = layout_.viewRect;
     const int32_t width = RectWidth(r), height = RectHeight(r);
     if (continuous()) {
         if (width < RectWidth(view))
@@ -265,8 +251,7 @@ std::optional<int32_t> PdfDestinationTop(const ViewerDocument& doc, int32_t dest
 }  // namespace
 
 void PageView::OnGoToPage(int32_t page, int32_t previousPage) {
-    EndBackgroundPageJob();
-    GoToPage(page, previousPage);
+    GoToPageSimple(page, previousPage);
     doc_.currentPage = page;
 }
 
@@ -274,15 +259,16 @@ void PageView::GoToPage(int32_t page, int32_t previousPage, int32_t destPage, in
     const int32_t zoom = doc_.zoom;
     if (continuous()) {
         const PixelSize size = GetPageSizePixels(doc_, zoom, page);
-        const int32_t x = entries_.empty() ? viewRect_.left : entries_.front()->rect.left;
+        const int32_t x =
+            layout_.entries.empty() ? layout_.viewRect.left : layout_.entries.front()->rect.left;
         const int32_t half = HalfGapAt(zoom);
         const bool last = page >= PageCount();
         Rect rect = last && !IsReflowView(doc_)
-                        ? WithSize({x, viewRect_.bottom - half - size.height + 1}, size)
-                        : WithSize({x, viewRect_.top + half}, size);
+                        ? WithSize({x, layout_.viewRect.bottom - half - size.height + 1}, size)
+                        : WithSize({x, layout_.viewRect.top + half}, size);
         if (destPage != 0 || destY != 0)
             if (const auto top = PdfDestinationTop(doc_, destPage, destY, size.height))
-                rect = WithSize({x, viewRect_.top + *top}, size);
+                rect = WithSize({x, layout_.viewRect.top + *top}, size);
         PageViewEntry* entry = FindViewEntryForPage(page);
         if (!entry) entry = AddEntry(page, zoom, rect);
         entry->rect = rect;
@@ -293,8 +279,8 @@ void PageView::GoToPage(int32_t page, int32_t previousPage, int32_t destPage, in
         LayoutFrom(false, {0, 0}, page, zoom, zoom, true);
         if (!last) LayoutFrom(true, {0, 0}, page, zoom, zoom, true);
         FixEnds(zoom, !last);
-    } else if (page != previousPage && !entries_.empty()) {
-        const Rect rect = entries_.front()->rect;
+    } else if (page != previousPage && !layout_.entries.empty()) {
+        const Rect rect = layout_.entries.front()->rect;
         ClearEntries();
         AddEntry(page, zoom, rect);
     }
@@ -302,26 +288,19 @@ void PageView::GoToPage(int32_t page, int32_t previousPage, int32_t destPage, in
     if (doc_.stateFlag) ReleaseEntryPages();
 }
 
-void PageViewEntry::ReleasePage(ViewerDocument& doc) {
-    if (!pageObject) return;
-    if (pageObject == doc.currentPageObject) doc.currentPageObject = nullptr;
-    delete pageObject;
-    pageObject = nullptr;
-}
-
 void PageView::ReleaseEntryPages() {
-    for (const auto& entry : entries_)
+    for (const auto& entry : layout_.entries)
         entry->ReleasePage(doc_);
 }
 
 void PageView::StartContinuousAt(const Rect& rect, int32_t oldZoom) {
     ClearEntries();
-    mode_ = LayoutMode::Continuous;
+    layout_.mode = LayoutMode::Continuous;
     doc_.ownScreenDib.reset();
     PageViewEntry* entry = AddEntry(doc_.currentPage, doc_.zoom, rect);
     entry->tiles.TakeTiles(doc_.tiles);
     Relayout(RectCenter(rect), oldZoom, doc_.zoom);
-    markedPage_ = doc_.currentPageObject ? doc_.currentPage : 0;
+    layout_.markedPage = doc_.currentPageObject ? doc_.currentPage : 0;
 }
 
 Rect PageView::CurrentPageAtOrigin() const {
@@ -331,8 +310,8 @@ Rect PageView::CurrentPageAtOrigin() const {
 
 void PageView::ResizeEntry(int32_t direction, const Rect& viewRect, PixelSize newSize, int32_t page) {
     const size_t index = IndexOf(page);
-    if (index == entries_.size()) return;
-    Rect& r = entries_[index]->rect;
+    if (index == layout_.entries.size()) return;
+    Rect& r = layout_.entries[index]->rect;
     const int32_t height = std::max(newSize.height, 1);
     const int32_t dh = height - RectHeight(r);
     if (IsReflowView(doc_)) {
@@ -341,18 +320,18 @@ void PageView::ResizeEntry(int32_t direction, const Rect& viewRect, PixelSize ne
     }
     if (direction == 1 && r.top >= 0) {
         r.bottom = r.top + height - 1;
-        for (size_t i = index + 1; i < entries_.size(); ++i)
-            RectOffset(entries_[i]->rect, 0, dh);
+        for (size_t i = index + 1; i < layout_.entries.size(); ++i)
+            RectOffset(layout_.entries[i]->rect, 0, dh);
     } else if (direction == 1) {
         r.top -= dh;
         for (size_t i = 0; i < index; ++i)
-            RectOffset(entries_[i]->rect, 0, -dh);
+            RectOffset(layout_.entries[i]->rect, 0, -dh);
     } else {
         r.bottom = r.top + height - 1;
     }
-    const bool anyShows = std::any_of(entries_.begin(), entries_.end(),
+    const bool anyShows = std::any_of(layout_.entries.begin(), layout_.entries.end(),
                                       [&](const auto& e) { return Meets(e->rect, viewRect); });
-    if (!anyShows) OffsetAll(0, -entries_.front()->rect.top);
+    if (!anyShows) OffsetAll(0, -layout_.entries.front()->rect.top);
 }
 
 void PageView::RestoreReflowPosition() {
@@ -368,9 +347,9 @@ void PageView::RestoreReflowPosition() {
 bool PageView::ChooseCurrentPage() {
     const PageViewEntry* best = nullptr;
     double bestScore = -1;
-    for (const auto& entry : entries_) {
+    for (const auto& entry : layout_.entries) {
         Rect visible;
-        if (!Meets(entry->rect, viewRect_) || !RectIntersect(visible, entry->rect, viewRect_)) {
+        if (!Meets(entry->rect, layout_.viewRect) || !RectIntersect(visible, entry->rect, layout_.viewRect)) {
             if (best) break;
             continue;
         }
@@ -388,13 +367,7 @@ bool PageView::ChooseCurrentPage() {
     if (!best || best->page == doc_.currentPage) return false;
     doc_.currentPage = best->page;
     GetFrameContext().currentPage = best->page;
-    // The overview follows the page now shown.
-    if (doc_.hasViewFlag(ViewFlag::PageOverview)) {
-        LoadPageOverview(doc_);
-    } else {
-        FreeOverviewSource(doc_);
-        doc_.overview.image.reset();
-    }
+    doc_.overview.behindPage = true;
     return true;
 }
 

@@ -16,10 +16,7 @@ namespace kx {
 
 namespace {
 
-constexpr int32_t kMinPageGap = 8;
-constexpr int32_t kGapPerShadowPixel = 3;
-
-bool IsPresentationType(DocumentType type) {
+bool IsPresentationDocument(DocumentType type) {
     return type == DocumentType::Ppt || type == DocumentType::Pptx;
 }
 
@@ -34,23 +31,10 @@ bool Overlaps(const Rect& a, const Rect& b) {
 
 }  // namespace
 
-PageViewEntry::~PageViewEntry() {
-    delete pageObject;
-}
-
-PageView::PageView(ViewerDocument& doc) : doc_(doc) {
-    pageGap_ = std::max<int32_t>(kGapPerShadowPixel * GetFrameContext().view.pageShadowWidth, kMinPageGap);
-    viewRect_ = {0, 0, GetScreenWidth() - 1, GetScreenHeight() - 1};
-    doc_.viewAnchor = {-1, -1};
-}
-
-void PageView::SetViewToRotatedScreen() {
-    const PixelSize screen = GetRotatedScreenSize(doc_);
-    viewRect_ = {0, 0, screen.width - 1, screen.height - 1};
-}
+PageView::PageView(ViewerDocument& doc) : doc_(doc), layout_(doc.layout) {}
 
 LayoutMode PageView::GetPreferredLayoutMode() const {
-    switch (preference_) {
+    switch (layout_.preference) {
         case LayoutPreference::SinglePage:
             return LayoutMode::SinglePage;
         case LayoutPreference::Continuous:
@@ -58,13 +42,13 @@ LayoutMode PageView::GetPreferredLayoutMode() const {
         case LayoutPreference::Automatic:
             break;
     }
-    if (!IsPresentationType(GetFrameContext().documentType)) return LayoutMode::Continuous;
+    if (!IsPresentationDocument(GetFrameContext().documentType)) return LayoutMode::Continuous;
     const bool reflow = (doc_.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
     return reflow || GetFrameContext().orientation == 0 ? LayoutMode::Continuous : LayoutMode::SinglePage;
 }
 
 LayoutSwitch PageView::SwitchLayoutMode(LayoutMode mode) {
-    if (mode == mode_) return LayoutSwitch::AlreadyInMode;
+    if (mode == layout_.mode) return LayoutSwitch::AlreadyInMode;
     if (doc_.mode != 0) return LayoutSwitch::DocumentMode;
     if (mode == LayoutMode::Continuous) {
         if (GetFrameContext().pageCount <= 1) return LayoutSwitch::OnePageDocument;
@@ -74,7 +58,7 @@ LayoutSwitch PageView::SwitchLayoutMode(LayoutMode mode) {
         LeaveContinuousMode();
         return LayoutSwitch::Switched;
     }
-    mode_ = mode;
+    layout_.mode = mode;
     ClearEntries();
     SetViewToRotatedScreen();
     // The single-page view's own screen picture has no use in the continuous layout.
@@ -87,7 +71,7 @@ LayoutSwitch PageView::SwitchLayoutMode(LayoutMode mode) {
     PageViewEntry* entry = InsertSorted(std::make_unique<PageViewEntry>(doc_.currentPage, doc_.zoom, rect));
     entry->tiles.TakeTiles(doc_.tiles);
     Relayout(RectCenter(rect), doc_.zoom, doc_.zoom);
-    RemoveOutside(viewRect_);
+    RemoveOutside(layout_.viewRect);
     constexpr uint32_t kCachedPictureChecks = 3;
     CheckCachedBitmaps(kCachedPictureChecks);
     return LayoutSwitch::Switched;
@@ -95,18 +79,18 @@ LayoutSwitch PageView::SwitchLayoutMode(LayoutMode mode) {
 
 bool PageView::LeaveContinuousMode() {
     PageViewEntry* entry = FindViewEntryForPage(doc_.currentPage);
-    if (!entry && !entries_.empty()) entry = entries_.front().get();
+    if (!entry && !layout_.entries.empty()) entry = layout_.entries.front().get();
     if (entry) {
         const PixelSize page = GetPageSizePixels(doc_, doc_.zoom, entry->page);
-        const PixelSize view{RectWidth(viewRect_), RectHeight(viewRect_)};
+        const PixelSize view{RectWidth(layout_.viewRect), RectHeight(layout_.viewRect)};
         // Where the page is larger than the view it keeps its offset, pulled back so that no
         // gap shows at the far edge; elsewhere it is centred, which the origin 0 gives.
         const auto originOn = [](int32_t offset, int32_t pageLength, int32_t viewLength) {
             if (pageLength < viewLength) return 0;
             return std::clamp(-offset, 0, pageLength - viewLength);
         };
-        doc_.scrollOrigin = {originOn(entry->rect.left - viewRect_.left, page.width, view.width),
-                             originOn(entry->rect.top - viewRect_.top, page.height, view.height)};
+        doc_.scrollOrigin = {originOn(entry->rect.left - layout_.viewRect.left, page.width, view.width),
+                             originOn(entry->rect.top - layout_.viewRect.top, page.height, view.height)};
         doc_.currentPage = entry->page;
         // The single-page view composes its tiles upright.
         if (entry->tiles.HasTurnedBitmap()) {
@@ -117,7 +101,7 @@ bool PageView::LeaveContinuousMode() {
         doc_.tiles.TakeTiles(entry->tiles);
     }
     ClearEntries();
-    mode_ = LayoutMode::SinglePage;
+    layout_.mode = LayoutMode::SinglePage;
     return AllocScreenBitmap(doc_, false, GetScreenWidth(), GetScreenHeight());
 }
 
@@ -126,47 +110,36 @@ void PageView::ResetToScreen() {
     doc_.viewAnchor = {-1, -1};
     if (!CanUseContinuousLayout(doc_)) {
         ClearEntries();
-        mode_ = LayoutMode::SinglePage;
+        layout_.mode = LayoutMode::SinglePage;
         return;
     }
     if (!continuous()) return;
     PageViewEntry* entry = FindViewEntryForPage(doc_.currentPage);
     if (!entry) entry = InsertSorted(std::make_unique<PageViewEntry>(doc_.currentPage, doc_.zoom, Rect{}));
     const PixelSize size = GetPageSizePixels(doc_, doc_.zoom, entry->page);
-    const int32_t left = viewRect_.left + std::max(RectWidth(viewRect_) - size.width, 0) / 2;
-    const int32_t top = viewRect_.top + HalfGapAt(doc_.zoom);
+    const int32_t left = layout_.viewRect.left + std::max(RectWidth(layout_.viewRect) - size.width, 0) / 2;
+    const int32_t top = layout_.viewRect.top + HalfGapAt(doc_.zoom);
     entry->rect = {left, top, left + size.width - 1, top + size.height - 1};
     Relayout(RectCenter(entry->rect), doc_.zoom, doc_.zoom);
 }
 
 void PageView::ApplyPreferredLayout() {
     const bool reflow = (doc_.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
-    if (IsPresentationType(GetFrameContext().documentType) && !reflow)
+    if (IsPresentationDocument(GetFrameContext().documentType) && !reflow)
         SwitchLayoutMode(GetPreferredLayoutMode());
 }
 
 void PageView::SetLayoutMode(int32_t page, LayoutMode mode) {
     ClearEntries();
-    mode_ = mode;
+    layout_.mode = mode;
     if (mode == LayoutMode::Continuous)
         InsertSorted(std::make_unique<PageViewEntry>(page, 0, Rect{0, 0, 0, 0}));
 }
 
-PageViewEntry* PageView::FindViewEntryForPage(int32_t page) const {
-    for (const auto& entry : entries_)
-        if (entry->page == page) return entry.get();
-    return nullptr;
-}
-
-Rect PageView::GetViewEntryRect(int32_t page) const {
-    const PageViewEntry* entry = FindViewEntryForPage(page);
-    return entry ? entry->rect : kEmptyRect;
-}
-
 PageViewEntry* PageView::InsertSorted(std::unique_ptr<PageViewEntry> entry) {
-    auto at =
-        std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e->page > entry->page; });
-    return entries_.insert(at, std::move(entry))->get();
+    auto at = std::find_if(layout_.entries.begin(), layout_.entries.end(),
+                           [&](const auto& e) { return e->page > entry->page; });
+    return layout_.entries.insert(at, std::move(entry))->get();
 }
 
 namespace {
@@ -184,20 +157,21 @@ void EraseEntries(Vector<std::unique_ptr<PageViewEntry>>& entries, ViewerDocumen
 }  // namespace
 
 void PageView::RemovePage(int32_t page) {
-    EraseEntries(entries_, doc_, [&](const PageViewEntry& e) { return e.page == page; });
+    EraseEntries(layout_.entries, doc_, [&](const PageViewEntry& e) { return e.page == page; });
 }
 
 void PageView::KeepRange(int32_t first, int32_t last) {
-    EraseEntries(entries_, doc_, [&](const PageViewEntry& e) { return e.page < first || e.page > last; });
+    EraseEntries(layout_.entries, doc_,
+                 [&](const PageViewEntry& e) { return e.page < first || e.page > last; });
 }
 
 void PageView::RemoveOutside(const Rect& rect) {
-    EraseEntries(entries_, doc_, [&](const PageViewEntry& e) { return !Overlaps(e.rect, rect); });
+    EraseEntries(layout_.entries, doc_, [&](const PageViewEntry& e) { return !Overlaps(e.rect, rect); });
 }
 
 void PageView::ClearEntries() {
-    EraseEntries(entries_, doc_, [](const PageViewEntry&) { return true; });
-    markedPage_ = 0;
+    EraseEntries(layout_.entries, doc_, [](const PageViewEntry&) { return true; });
+    layout_.markedPage = 0;
 }
 
 bool PageView::SetEntryPage(PageObjectPage* pageObject, int32_t page) {
@@ -213,7 +187,7 @@ bool PageView::SetEntryPage(PageObjectPage* pageObject, int32_t page) {
 PageViewEntry* PageView::FindEntryAtPoint(Point point) const {
     PageViewEntry* nearest = nullptr;
     int64_t nearestDistance = std::numeric_limits<int64_t>::max();
-    for (const auto& entry : entries_) {
+    for (const auto& entry : layout_.entries) {
         const Rect& r = entry->rect;
         if (point.x >= r.left && point.x <= r.right && point.y >= r.top && point.y <= r.bottom)
             return entry.get();
@@ -230,37 +204,30 @@ PageViewEntry* PageView::FindEntryAtPoint(Point point) const {
 }
 
 bool PageView::IsOnlyOnePageShown(int32_t gap) const {
-    if (entries_.empty()) return false;
-    const Rect& r = entries_.front()->rect;
-    Rect inset = viewRect_;
+    if (layout_.entries.empty()) return false;
+    const Rect& r = layout_.entries.front()->rect;
+    Rect inset = layout_.viewRect;
     RectInflate(inset, -gap, -gap);
     if (!Overlaps(r, inset)) return false;
     const bool coversInset = RectWidth(r) >= RectWidth(inset) && RectHeight(r) >= RectHeight(inset);
-    const bool withinView = RectWidth(r) <= RectWidth(viewRect_) || RectHeight(r) <= RectHeight(viewRect_);
+    const bool withinView =
+        RectWidth(r) <= RectWidth(layout_.viewRect) || RectHeight(r) <= RectHeight(layout_.viewRect);
     return coversInset && withinView;
 }
 
 bool PageView::UpdateMaxPageSize(int32_t widthTwips, int32_t heightTwips, int32_t dpiX, int32_t dpiY) {
     bool grew = false;
-    if (widthTwips > maxWidthTwips_) {
-        maxWidthTwips_ = widthTwips;
-        maxWidthPixels_ = RoundUpToEven(TwipsToPixels(widthTwips, 100, dpiX));
+    if (widthTwips > layout_.maxWidthTwips) {
+        layout_.maxWidthTwips = widthTwips;
+        layout_.maxWidthPixels = RoundUpToEven(TwipsToPixels(widthTwips, 100, dpiX));
         grew = true;
     }
-    if (heightTwips > maxHeightTwips_) {
-        maxHeightTwips_ = heightTwips;
-        maxHeightPixels_ = RoundUpToEven(TwipsToPixelsEx(heightTwips, 100, false, dpiY));
+    if (heightTwips > layout_.maxHeightTwips) {
+        layout_.maxHeightTwips = heightTwips;
+        layout_.maxHeightPixels = RoundUpToEven(TwipsToPixelsEx(heightTwips, 100, false, dpiY));
         grew = true;
     }
     return grew;
-}
-
-bool CanUseContinuousLayout(const ViewerDocument& doc) {
-    const auto kind = static_cast<SourceKind>(GetFrameContext().sourceKind);
-    if (kind == SourceKind::GridDocument || kind == SourceKind::FlowingOther) return false;
-    if (GetFrameContext().pageCount <= 1) return false;
-    if (doc.noThrow || doc.printing || doc.refusesBookclips) return false;
-    return true;
 }
 
 }  // namespace kx

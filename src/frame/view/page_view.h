@@ -3,7 +3,8 @@
 // continuous layout the pages stand one below the other with a gap between them, and the
 // view keeps an entry for every page that is in or next to the view, sorted by page number.
 //
-// One PageView belongs to each ViewerDocument and lives as long as it does.
+// A PageView works on the layout that its document keeps (ViewLayout); it holds nothing of its
+// own, so one is made wherever the view is worked on: PageView(doc).OnScroll(request).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "base/geometry.h"
 #include "frame/document/page_geometry.h"
 #include "frame/document/tile_set.h"
+#include "frame/document/view_layout.h"
 #include "kxengine/results.h"
 
 namespace kx {
@@ -21,9 +23,6 @@ class PageObjectPage;
 struct ScrollRequest;
 class ViewerDocument;
 
-enum class LayoutMode : int32_t { SinglePage = 0, Continuous = 1 };
-enum class LayoutPreference : int32_t { SinglePage = 0, Continuous = 1, Automatic = 2 };
-
 // Why SwitchLayoutMode refused.
 enum class LayoutSwitch : int {
     Switched = 1,
@@ -31,25 +30,6 @@ enum class LayoutSwitch : int {
     DocumentMode = -2,
     OnePageDocument = -3,
     NotAllowed = -4,
-};
-
-// One laid-out page of the continuous layout: where it stands in the view and the tiles that
-// show it. It owns a page handed to it with SetEntryPage; pages the conversion driver loads
-// for drawing stay the driver's.
-struct PageViewEntry : HeapObject {
-    PageViewEntry(int32_t page, int32_t zoom, const Rect& rect) : page(page), zoom(zoom), rect(rect) {}
-    ~PageViewEntry();
-    PageViewEntry(const PageViewEntry&) = delete;
-    PageViewEntry& operator=(const PageViewEntry&) = delete;
-    // Deletes the page handed to the entry; the document's current page object, when it was
-    // that page, becomes none.
-    void ReleasePage(ViewerDocument& doc);
-
-    int32_t page;  // 1-based
-    int32_t zoom;  // the zoom the entry was laid out at
-    Rect rect;     // view coordinates, inclusive edges
-    PageObjectPage* pageObject = nullptr;
-    TileSet tiles;  // page pixels at tiles.zoom()
 };
 
 // What a composition of the continuous screen gives: the pixels (null without a screen
@@ -68,20 +48,22 @@ struct ScreenPosition {
     int32_t height = 0;
 };
 
-class PageView : public HeapObject {
+class PageView {
   public:
     explicit PageView(ViewerDocument& doc);
-    PageView(const PageView&) = delete;
-    PageView& operator=(const PageView&) = delete;
+    // A view that only reads: its const operations leave the document as they find it.
+    static const PageView Reading(const ViewerDocument& doc) {
+        return PageView(const_cast<ViewerDocument&>(doc));
+    }
 
-    LayoutMode layoutMode() const { return mode_; }
-    bool continuous() const { return mode_ == LayoutMode::Continuous; }
-    LayoutPreference preference() const { return preference_; }
-    void setPreference(LayoutPreference preference) { preference_ = preference; }
-    int32_t pageGap() const { return pageGap_; }
-    const Rect& viewRect() const { return viewRect_; }
+    LayoutMode layoutMode() const { return layout_.mode; }
+    bool continuous() const { return layout_.continuous(); }
+    LayoutPreference preference() const { return layout_.preference; }
+    void setPreference(LayoutPreference preference) { layout_.preference = preference; }
+    int32_t pageGap() const { return layout_.pageGap; }
+    const Rect& viewRect() const { return layout_.viewRect; }
     // The view becomes the screen for the document's rotation.
-    void SetViewToRotatedScreen();
+    void SetViewToRotatedScreen() { layout_.SetViewToRotatedScreen(doc_); }
 
     // The layout the preference asks for; automatic picks continuous except for
     // presentations turned away from their first orientation.
@@ -92,11 +74,11 @@ class PageView : public HeapObject {
     void SetLayoutMode(int32_t page, LayoutMode mode);
 
     // Entries, ascending page numbers.
-    size_t entryCount() const { return entries_.size(); }
-    PageViewEntry* entry(size_t i) const { return i < entries_.size() ? entries_[i].get() : nullptr; }
-    PageViewEntry* FindViewEntryForPage(int32_t page) const;
+    size_t entryCount() const { return layout_.entryCount(); }
+    PageViewEntry* entry(size_t i) const { return layout_.entry(i); }
+    PageViewEntry* FindViewEntryForPage(int32_t page) const { return layout_.FindViewEntryForPage(page); }
     // Where the page's entry stands in the view; the empty rectangle when it has none.
-    Rect GetViewEntryRect(int32_t page) const;
+    Rect GetViewEntryRect(int32_t page) const { return layout_.GetViewEntryRect(page); }
     PageViewEntry* InsertSorted(std::unique_ptr<PageViewEntry> entry);
     void RemovePage(int32_t page);
     void KeepRange(int32_t first, int32_t last);
@@ -134,9 +116,11 @@ class PageView : public HeapObject {
     // Shows a page: its top at the view's top, the last page's bottom at the view's bottom.
     // For a PDF, a destination (its page and its height in points above the page's bottom)
     // brings that line of the page to the view's top instead.
-    void GoToPage(int32_t page, int32_t previousPage, int32_t destPage = 0, int32_t destY = 0);
-    // A page event in the continuous layout: the background page step gives way, the view moves
-    // to the page and the page becomes the document's current page.
+    void GoToPage(int32_t page, int32_t previousPage, int32_t destPage, int32_t destY);
+    // The same without a destination.
+    void GoToPageSimple(int32_t page, int32_t previousPage) { GoToPage(page, previousPage, 0, 0); }
+    // A page event in the continuous layout: the view moves to the page and the page becomes the
+    // document's current page. The caller has the background page step give way first.
     void OnGoToPage(int32_t page, int32_t previousPage);
     // Continuous layout again after the single-page view moved the current page (a search
     // hit): the page's entry at `rect` with the single-page tiles, laid out about its centre.
@@ -262,11 +246,10 @@ class PageView : public HeapObject {
 
     // The largest page seen, in twips and in pixels at 100 percent; true when it grew.
     bool UpdateMaxPageSize(int32_t widthTwips, int32_t heightTwips, int32_t dpiX, int32_t dpiY);
-    int32_t maxWidthPixels() const { return maxWidthPixels_; }
-    int32_t maxHeightPixels() const { return maxHeightPixels_; }
-    // The zoom at which the largest page fits the view whole, both ways, inside the frame's
-    // fit margin (and the slide show's inset); 0 while no page size is known.
-    int32_t ComputeFitZoom() const;
+    int32_t maxWidthPixels() const { return layout_.maxWidthPixels; }
+    int32_t maxHeightPixels() const { return layout_.maxHeightPixels; }
+    // The zoom at which the largest page fits the view whole (ViewLayout::ComputeFitZoom).
+    int32_t ComputeFitZoom() const { return layout_.ComputeFitZoom(doc_); }
 
   private:
     int32_t FitZoom() const;
@@ -293,22 +276,11 @@ class PageView : public HeapObject {
     void InvalidateTiles();
 
     ViewerDocument& doc_;
-    int32_t maxWidthTwips_ = 0, maxHeightTwips_ = 0;
-    int32_t maxWidthPixels_ = 0, maxHeightPixels_ = 0;
-    LayoutPreference preference_ = LayoutPreference::Automatic;
-    LayoutMode mode_ = LayoutMode::SinglePage;
-    int32_t pageGap_ = 8;
-    Rect viewRect_;
-    Vector<std::unique_ptr<PageViewEntry>> entries_;
-    // The page whose object the frame holds with the marks of a search hit or a text run that
-    // StartContinuousAt brought into view (0 none): the next drawing takes that object as it is
-    // and not the page's cached picture, since a fresh conversion or the picture lacks the marks.
-    int32_t markedPage_ = 0;
-    // The fit zoom that the page table's pictures were last held to (UpdateFitZoom).
-    int32_t picturesFitZoom_ = 0;
+    ViewLayout& layout_;
 };
 
-// Whether the document may be shown in continuous layout at all.
-bool CanUseContinuousLayout(const ViewerDocument& doc);
+// The ways the view can scroll and whether there is a page before or after the one shown, as
+// the configuration record carries them (kCanScroll..., turned by the rotation); 0 without content.
+uint32_t GetScrollPossibilities(ViewerDocument& doc);
 
 }  // namespace kx

@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include "base/checked.h"
+#include "base/units.h"
 #include "frame/document/engine_request.h"
+#include "frame/document/frame_accessors.h"
 #include "frame/document/frame_context.h"
 #include "frame/document/page_cache.h"
 #include "frame/document/page_geometry.h"
@@ -34,11 +36,11 @@ int64_t PageHeightAt(const ViewerDocument& doc, int32_t zoom, int32_t page) {
 
 Point PageView::GetScrollFlags(Point delta) const {
     Point clamped{0, 0};
-    if (entries_.empty()) return clamped;
-    const Rect& view = viewRect_;
+    if (layout_.entries.empty()) return clamped;
+    const Rect& view = layout_.viewRect;
     // Sideways: no visible page may show past its left or right edge; the page that limits
     // the move least decides.
-    for (const auto& entry : entries_) {
+    for (const auto& entry : layout_.entries) {
         const Rect& r = entry->rect;
         if (!Meets(r, view)) continue;
         const int64_t hidden = std::max(0, view.left - r.left);
@@ -55,12 +57,12 @@ Point PageView::GetScrollFlags(Point delta) const {
     const int64_t gap = GapAtZoom(zoom), half = HalfGapAt(zoom);
     const PageViewEntry* first = nullptr;
     const PageViewEntry* last = nullptr;
-    for (const auto& entry : entries_) {
+    for (const auto& entry : layout_.entries) {
         if (!Meets(entry->rect, view)) continue;
         if (!first) first = entry.get();
         last = entry.get();
     }
-    if (!first) first = last = entries_.front().get();
+    if (!first) first = last = layout_.entries.front().get();
     if (delta.y < 1) {
         // The room above, negative: how far the view may still move up.
         int64_t room =
@@ -83,7 +85,7 @@ Point PageView::GetScrollFlags(Point delta) const {
 }
 
 void PageView::ScrollBy(int32_t dx, int32_t dy) {
-    if (entries_.empty() || (dx == 0 && dy == 0)) return;
+    if (layout_.entries.empty() || (dx == 0 && dy == 0)) return;
     OffsetAll(-dx, -dy);
     if (continuous()) {
         // The clamp measured the pages above the view by an estimate; the first page laid out at
@@ -93,7 +95,7 @@ void PageView::ScrollBy(int32_t dx, int32_t dy) {
     RemoveOutside(GetViewRect());
     // A move that carried every page out of the area cannot happen after GetScrollFlags; a
     // caller that skipped it still gets a view.
-    if (entries_.empty()) GoToPage(std::max(doc_.currentPage, 1), 0);
+    if (layout_.entries.empty()) GoToPageSimple(std::max(doc_.currentPage, 1), 0);
 }
 
 Point PageView::ScrollDeltaForRequest(const ScrollRequest& request) const {
@@ -105,8 +107,8 @@ Point PageView::ScrollDeltaForRequest(const ScrollRequest& request) const {
     const ScrollKey key = TurnKey(static_cast<ScrollKey>(request.keyCode), doc_.rotation);
     const bool horizontal = key == ScrollKey::Left || key == ScrollKey::Right;
     const int32_t amount = request.pageWise == 0 ? GetFrameContext().scrollStep
-                           : horizontal          ? RectWidth(viewRect_)
-                                                 : RectHeight(viewRect_);
+                           : horizontal          ? RectWidth(layout_.viewRect)
+                                                 : RectHeight(layout_.viewRect);
     switch (key) {
         case ScrollKey::Up:
             return GetScrollFlags({0, -amount});
@@ -148,9 +150,9 @@ int PageView::ScrollToOverviewPoint(double shareX, double shareY) {
 }
 
 void PageView::ZoomAbout(Point anchor, int32_t oldZoom, int32_t zoom) {
-    if (entries_.empty()) return;
+    if (layout_.entries.empty()) return;
     Relayout(anchor, oldZoom, zoom);
-    if (entries_.empty()) GoToPage(std::max(doc_.currentPage, 1), 0);
+    if (layout_.entries.empty()) GoToPageSimple(std::max(doc_.currentPage, 1), 0);
 }
 
 int PageView::OnZoom(int32_t requested) {
@@ -207,8 +209,8 @@ void PageView::UpdateFitZoom() {
     // were checked against is the view's to remember.
     const int32_t fit = FitZoom();
     GetFrameContext().minZoom = fit;
-    if (fit == picturesFitZoom_) return;
-    picturesFitZoom_ = fit;
+    if (fit == layout_.picturesFitZoom) return;
+    layout_.picturesFitZoom = fit;
     // Pictures made at the host's thumbnail size are its thumbnails, not the view's: kept.
     if (doc_.thumbnailWidth > 0 && doc_.thumbnailHeight > 0) return;
     for (int32_t page = 1; page <= doc_.pageTableCount; ++page) {
@@ -220,31 +222,96 @@ void PageView::UpdateFitZoom() {
 }
 
 void PageView::RelayoutAfterViewChange(int32_t oldZoom) {
-    if (entries_.empty()) return;
+    if (layout_.entries.empty()) return;
     const PageViewEntry* current = FindViewEntryForPage(doc_.currentPage);
-    if (!current) current = entries_.front().get();
+    if (!current) current = layout_.entries.front().get();
     const Point anchor{current->rect.left, current->rect.top};
     Relayout(anchor, oldZoom, doc_.zoom);
-    if (entries_.empty()) GoToPage(std::max(doc_.currentPage, 1), 0);
+    if (layout_.entries.empty()) GoToPageSimple(std::max(doc_.currentPage, 1), 0);
 }
 
 ScreenPosition PageView::GetScreenPos() const {
     const PageViewEntry* first = nullptr;
-    for (const auto& entry : entries_)
-        if (Meets(entry->rect, viewRect_)) {
+    for (const auto& entry : layout_.entries)
+        if (Meets(entry->rect, layout_.viewRect)) {
             first = entry.get();
             break;
         }
     if (!first) return {};
     const int64_t height = PageHeightAt(doc_, doc_.zoom, first->page);
     int32_t width = 0;
-    for (const auto& entry : entries_)
-        if (Meets(entry->rect, viewRect_)) width = std::max(width, RectWidth(entry->rect));
-    const int64_t above = std::max(0, viewRect_.top - first->rect.top) + height * (first->page - 1);
-    return {.x = std::max(0, viewRect_.left - first->rect.left),
+    for (const auto& entry : layout_.entries)
+        if (Meets(entry->rect, layout_.viewRect)) width = std::max(width, RectWidth(entry->rect));
+    const int64_t above = std::max(0, layout_.viewRect.top - first->rect.top) + height * (first->page - 1);
+    return {.x = std::max(0, layout_.viewRect.left - first->rect.left),
             .y = static_cast<int32_t>(std::min<int64_t>(above, INT32_MAX)),
             .width = width,
             .height = static_cast<int32_t>(std::min<int64_t>(height * PageCount(), INT32_MAX))};
+}
+
+void PageView::CheckCachedBitmap(PageViewEntry& entry, uint32_t flags) {
+    constexpr uint32_t kOnlyExactSize = 2;
+    int32_t imageWidth = 0, imageHeight = 0;
+    if (entry.page == layout_.markedPage || !IsPageOverviewAvailable(doc_) ||
+        !GetCachedPageImageSize(doc_, entry.page, imageWidth, imageHeight))
+        return;
+    // A set not laid out yet is measured by the place its page was given.
+    const bool laidOut = entry.tiles.pageWidth() > 0 && entry.tiles.pageHeight() > 0;
+    const int32_t setWidth = laidOut ? entry.tiles.pageWidth() : RectWidth(entry.rect);
+    const int32_t setHeight = laidOut ? entry.tiles.pageHeight() : RectHeight(entry.rect);
+    const bool sameSize = imageWidth == setWidth && imageHeight == setHeight;
+    const bool anyBitmap = entry.tiles.HasBitmap();
+    if (anyBitmap && sameSize) return;
+    if (!anyBitmap && !((flags & kOnlyExactSize) && !sameSize) && setWidth > 0) {
+        if (DibPtr image = LoadCachedPageImage(doc_, entry.page)) {
+            const int32_t zoom = MulDivRound(imageWidth, doc_.zoom, setWidth);
+            TileSet cached(std::move(image), zoom, sameSize);
+            entry.tiles.TakeTiles(cached);
+        }
+        if (sameSize) return;
+    }
+    // Pictures made at the host's thumbnail size are its thumbnails, not the view's: kept.
+    if (doc_.thumbnailWidth > 0 && doc_.thumbnailHeight > 0) return;
+    const PixelSize fit = GetPageSizePixels(doc_, FitZoom(), entry.page);
+    if (imageWidth != fit.width || imageHeight != fit.height) ReleasePageCacheEntry(doc_, entry.page, true);
+}
+
+void PageView::CheckCachedBitmaps(uint32_t flags) {
+    if (!IsPageOverviewAvailable(doc_)) return;
+    const Rect area = GetViewRect();
+    for (const auto& entry : layout_.entries)
+        if (Meets(entry->rect, area)) CheckCachedBitmap(*entry, flags);
+}
+
+namespace {
+
+// The continuous layout can move wherever its own clamp of a one-pixel move lets it.
+uint32_t ContinuousScrollPossibilities(const PageView& view) {
+    const Point back = view.GetScrollFlags({-1, -1});
+    const Point forward = view.GetScrollFlags({1, 1});
+    uint32_t bits = 0;
+    if (back.x < 0) bits |= kCanScrollLeft;
+    if (back.y < 0) bits |= kCanScrollUp;
+    if (forward.x > 0) bits |= kCanScrollRight;
+    if (forward.y > 0) bits |= kCanScrollDown;
+    return bits;
+}
+
+}  // namespace
+
+uint32_t GetScrollPossibilities(ViewerDocument& doc) {
+    if (!doc.content) return 0;
+    const bool continuous = doc.layout.continuous();
+    if (!doc.currentPageObject && !continuous) return 0;
+    uint32_t pageBits = 0;
+    uint32_t directions;
+    if (IsFlowLayoutPage(doc) && doc.mode == 2)
+        directions = GridScrollPossibilities(doc, pageBits);
+    else if (continuous)
+        directions = ContinuousScrollPossibilities(PageView(doc));
+    else
+        directions = SinglePageScrollPossibilities(doc, pageBits);
+    return RotateScrollBits(directions, doc.rotation) | pageBits;
 }
 
 }  // namespace kx

@@ -340,15 +340,15 @@ constexpr int32_t kResizeKeepingView = 1;
 // The continuous layout's entry for the page takes the page's new size, the pages below it (or
 // above it, when its top has left the view) moving with it.
 void ResizeReflowedEntry(ViewerDocument& doc, const PageObjectPage& page, int32_t pageNumber) {
-    PageView* view = doc.pageView.get();
-    if (!view || !view->continuous() || !page.reflowRect) return;
+    PageView view(doc);
+    if (!view.continuous() || !page.reflowRect) return;
     const auto evenPixels = [&](int32_t twips, int32_t dpi) {
         return (TwipsToPixels(twips, doc.zoom, dpi) + 1) & ~int32_t{1};
     };
     const PixelSize size{evenPixels(page.reflowRect->width, doc.dpiX),
                          evenPixels(page.reflowRect->height, doc.dpiY)};
-    view->ResizeEntry(kResizeKeepingView, view->viewRect(), size,
-                      pageNumber > 0 ? pageNumber : doc.currentPage);
+    view.ResizeEntry(kResizeKeepingView, view.viewRect(), size,
+                     pageNumber > 0 ? pageNumber : doc.currentPage);
 }
 
 }  // namespace

@@ -139,12 +139,14 @@ DibPtr DecodeImageFromMemoryNoCancel(const MemoryDecodeRequest& request) {
 
 namespace {
 
-// The type of a compound-file picture: its first bytes, else the first bytes it inflates to.
+// The type of a compound-file picture: its first bytes, else the first bytes it inflates to. A
+// picture shorter than the signature probe is still known by its first bytes, as the information
+// calls know it.
 ImageType DetectInStream(const PictureSource& source) {
     std::array<uint8_t, kSignatureReadBytes> head{};
     if (auto plain = OpenPictureStream(source)) {
         const size_t got = plain->Read(head.data(), head.size());
-        if (got > kSignatureProbeBytes) {
+        if (got > 0) {
             const ImageType type = ImageTypeFromSignature(std::span(head).first(got), source.length);
             if (type != ImageType::Unknown) return type;
         }

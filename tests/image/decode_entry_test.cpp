@@ -321,6 +321,9 @@ TEST_F(DecodeWithHeap, EveryFormatFromEveryKindOfSource) {
     for (int i = 0; i < 64 * 64; ++i)
         rows.push_back(uint8_t((i / 7) & 3));
     gif.images.push_back({.width = 64, .height = 64, .indices = rows});
+    // A picture shorter than the bytes that the zlib probe reads is still known by its signature.
+    test::GifSpec tiny{.width = 4, .height = 4, .globalTable = kFourColours};
+    tiny.images.push_back({.width = 4, .height = 4, .indices = Bytes(rows.begin(), rows.begin() + 16)});
     const struct {
         const char* name;
         Bytes bytes;
@@ -329,6 +332,7 @@ TEST_F(DecodeWithHeap, EveryFormatFromEveryKindOfSource) {
     } cases[] = {
         {"bmp", test::BuildBmp({.width = 64, .height = 64, .table = kFourColours, .pixels = rows}), 9, true},
         {"gif", test::BuildGif(gif), 9, false},
+        {"gif of a few bytes", test::BuildGif(tiny), 9, false},
         {"png", Encoded(true), 9, true},
         {"jpeg", Encoded(false), 9, true},
         {"tiff", GreyTiff(64), 0, true},
@@ -339,6 +343,7 @@ TEST_F(DecodeWithHeap, EveryFormatFromEveryKindOfSource) {
         SCOPED_TRACE(c.name);
         const DibPtr fromMemory = FromMemory(c.bytes);
         ASSERT_NE(fromMemory, nullptr);
+        const int32_t side = fromMemory->width();
         auto same = [&](const DibPtr& dib) {
             ASSERT_NE(dib, nullptr);
             ASSERT_EQ(dib->width(), fromMemory->width());
@@ -363,16 +368,16 @@ TEST_F(DecodeWithHeap, EveryFormatFromEveryKindOfSource) {
 
         ImageInfo inMemory, inFile, inStream;
         ASSERT_TRUE(GetImageInfoFromMemory(c.bytes.data(), c.bytes.size(), inMemory));
-        EXPECT_EQ(inMemory.width, 64);
+        EXPECT_EQ(inMemory.width, side);
         if (c.fileOffset == 0) {
             ASSERT_TRUE(GetImageInfoFromFile(path.c_str(), inFile));
-            EXPECT_EQ(inFile.width, 64);
+            EXPECT_EQ(inFile.width, side);
         }
         stream->Seek(5);
         EXPECT_EQ(GetImageInfoFromOleStream(stream, ImageType::Unknown, c.bytes.size(), 5, inStream),
                   c.oleInfo);
         if (c.oleInfo) {
-            EXPECT_EQ(inStream.height, 64);
+            EXPECT_EQ(inStream.height, side);
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "../graphics/sheet_writer.h"
 #include "base/engine_state.h"
 #include "base/fault_injection.h"
 #include "base/heap.h"
@@ -1211,12 +1212,16 @@ TEST_F(MetafileTest, AHatchsGapsShowTheBackgroundOrWhatLiesBelow) {
         const char* what;
         std::vector<std::pair<uint16_t, std::vector<uint16_t>>> background;
         uint16_t gaps;
+        const char* sheet;
     } cases[] = {
-        {"transparent on black", {{kSetBkMode, {kTransparent}}, {kSetBkColor, {0, 0}}}, kRed},
-        {"opaque on green", {{kSetBkMode, {kOpaque}}, {kSetBkColor, {Lo(0x00FF00), Hi(0x00FF00)}}}, kGreen},
-        {"the default, opaque on white", {}, kWhite},
+        {"transparent on black", {{kSetBkMode, {kTransparent}}, {kSetBkColor, {0, 0}}}, kRed, "transparent"},
+        {"opaque on green",
+         {{kSetBkMode, {kOpaque}}, {kSetBkColor, {Lo(0x00FF00), Hi(0x00FF00)}}},
+         kGreen,
+         "opaque-green"},
+        {"the default, opaque on white", {}, kWhite, "opaque-white"},
         // The mode counts when the shape is drawn, not when the brush was chosen.
-        {"made transparent after the choice", {{0x012D, {1}}, {kSetBkMode, {kTransparent}}}, kRed},
+        {"made transparent after the choice", {{0x012D, {1}}, {kSetBkMode, {kTransparent}}}, kRed, "late"},
     };
     for (const auto& c : cases) {
         Wmf wmf = HundredUnitWindow();
@@ -1230,6 +1235,7 @@ TEST_F(MetafileTest, AHatchsGapsShowTheBackgroundOrWhatLiesBelow) {
         wmf.Record(0x041B, {W(80), W(80), W(20), W(20)});
         const DibPtr dib = Render(wmf.Done());
         ASSERT_NE(dib, nullptr);
+        test::WriteSheet(*dib, std::string("wmf-hatch-") + c.sheet);
         int lines = 0, gaps = 0, other = 0;
         for (int y = 50; y < 150; ++y)
             for (int x = 50; x < 150; ++x) {

@@ -502,13 +502,20 @@ uint32_t FontEngine::GlyphIndexFor(int faceIndex, char32_t ch) {
     FontFace* face = FaceAt(faceIndex);
     if (!face) return 0;
     if (faceIndex >= kSlotFaceBase) return FT_Get_Char_Index(face->face, ch);
-    if (GetSymbolKind() != SymbolKind::None && ch >= 33 && ch <= 254 && face->face->charmap) {
+    constexpr char32_t kSymbolCodeBase = 0xF000;
+    const bool symbol = GetSymbolKind() != SymbolKind::None && face->face->charmap;
+    if (symbol && ch >= 33 && ch <= 254) {
         // Symbol faces map their codes at U+F0xx; some map the plain codes as well.
         const FT_Encoding encoding = face->face->charmaps[face->charmapIndex]->encoding;
         if (encoding == FT_ENCODING_UNICODE || encoding == FT_ENCODING_MS_SYMBOL)
-            if (uint32_t index = RawGlyphIndex(*face, 0xF000 | ch)) return index;
+            if (uint32_t index = RawGlyphIndex(*face, kSymbolCodeBase | ch)) return index;
     }
-    return RawGlyphIndex(*face, KoreanCharmapCode(*face, ch));
+    const uint32_t index = RawGlyphIndex(*face, KoreanCharmapCode(*face, ch));
+    // Text that gives a symbol code at U+F0xx draws in a face that maps only the plain codes.
+    const char32_t code = ch - kSymbolCodeBase;
+    if (index == 0 && symbol && ch > kSymbolCodeBase && code >= 33 && code <= 254)
+        return RawGlyphIndex(*face, code);
+    return index;
 }
 
 bool FontEngine::MapsChar(int faceIndex, char32_t ch) {

@@ -149,6 +149,12 @@ void SetLeaderDefaults(const OutlineSource& source, const CalloutKind& kind, Out
     }
 }
 
+// Every line callout shares the guides f0..f7 = a0..a7, so a builder hands over only its points and path.
+void LoadCalloutTemplate(std::span<const PathVertex> vertices, std::span<const PathSegment> segments,
+                         Outline& outline) {
+    outline.LoadOutline({vertices, segments, kLeaderGuides, {}, 0});
+}
+
 }  // namespace
 
 void BuildLineCallout(const OutlineSource& source, Outline& outline) {
@@ -156,11 +162,8 @@ void BuildLineCallout(const OutlineSource& source, Outline& outline) {
     if (kind == std::end(kKinds)) return;
     SetLeaderDefaults(source, *kind, outline);
     outline.lineEndSubpath = 1;  // the leader, after the frame
-    outline.LoadOutline({source.drawingML ? kind->drawingMLVertices : kind->boxVertices,
-                         kind->segments,
-                         kLeaderGuides,
-                         {},
-                         0});
+    LoadCalloutTemplate(source.drawingML ? kind->drawingMLVertices : kind->boxVertices, kind->segments,
+                        outline);
 }
 
 }  // namespace kx::templates

@@ -208,6 +208,13 @@ WedgeFrame DrawingMLFrame(const OutlineSource& source) {
     return f;
 }
 
+// The rectangle and rounded-rectangle wedges share one guide list, written from the frame they stand in.
+void BuildWedgeCalloutTemplate(const WedgeFrame& frame, std::span<const PathVertex> vertices,
+                               std::span<const PathSegment> segments, Outline& outline) {
+    const auto guides = WedgeGuides(frame);
+    outline.LoadOutline({vertices, segments, guides, {}, 0});
+}
+
 }  // namespace
 
 void BuildWedgeRectCallout(const OutlineSource& source, Outline& outline) {
@@ -216,9 +223,8 @@ void BuildWedgeRectCallout(const OutlineSource& source, Outline& outline) {
         SetDrawingMLTip(source, frame, outline);
     else
         SetBoxTip(source, outline);
-    const auto guides = WedgeGuides(frame);
     outline.segments.clear();  // no path commands: the vertices are one closed polygon
-    outline.LoadOutline({kWedgeRect, {}, guides, {}, 0});
+    BuildWedgeCalloutTemplate(frame, kWedgeRect, {}, outline);
 }
 
 void BuildWedgeRoundRectCallout(const OutlineSource& source, Outline& outline) {
@@ -234,9 +240,8 @@ void BuildWedgeRoundRectCallout(const OutlineSource& source, Outline& outline) {
         SetBoxTip(source, outline);
         outline.adjust[2] = kBoxRadius;
     }
-    const auto guides = WedgeGuides(frame);
     const auto vertices = WedgeRoundRect(frame, outline.adjust[2]);
-    outline.LoadOutline({vertices, kWedgeRoundRectPath, guides, {}, 0});
+    BuildWedgeCalloutTemplate(frame, vertices, kWedgeRoundRectPath, outline);
 }
 
 void BuildWedgeEllipseCallout(const OutlineSource& source, Outline& outline) {

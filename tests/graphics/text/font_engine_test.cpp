@@ -261,6 +261,23 @@ TEST_F(FontEngineTest, SymbolFamiliesReadTheirTablesOnlyInRange) {
     EXPECT_GE(style.CharAdvance(0xFF), 0);
 }
 
+// Text in a symbol family comes with its codes at their own values or at U+F0xx (as Unicode text
+// of metafiles gives them); a face that maps only one of the two forms draws both.
+TEST_F(FontEngineTest, SymbolCodesDrawAtTheirOwnValueAndAtU_F0xx) {
+    TextStyleState style;
+    style.SetFaceName(u"Symbol");
+    style.SetFont(40, false, 0, 0, false, -1, 0, 0);
+    for (const char16_t code : {u'\u00E6', u'\u00E7', u'\u00EC', u'a'}) {
+        RecordingSink plain, privateUse;
+        const char16_t own[] = {code, 0}, shifted[] = {char16_t(0xF000 | code), 0};
+        style.DrawText(plain, 0, 0, own, nullptr);
+        style.DrawText(privateUse, 0, 0, shifted, nullptr);
+        ASSERT_EQ(plain.blits.size(), 1u) << int(code);
+        ASSERT_EQ(privateUse.blits.size(), 1u) << int(code);
+        EXPECT_EQ(privateUse.blits[0].bits, plain.blits[0].bits) << int(code);
+    }
+}
+
 TEST_F(FontEngineTest, WingdingsTwoAndThreeMeasureEveryUnmappedCharacterAsOneGlyph) {
     // These faces draw every character but four as glyph 108, and are measured so: 'l' itself
     // included, which is no estimated letter here.

@@ -10,7 +10,6 @@ namespace {
 
 constexpr uint32_t kInMatchedShape = 38;
 constexpr uint32_t kAnchorWord = 38;
-constexpr size_t kAnchorFields = 8;
 
 double NumberBeforePoints(std::string_view style, std::string_view key) {
     const size_t at = style.find(key);
@@ -34,9 +33,9 @@ VmlStyleBox ReadVmlStyleBox(std::string_view style) {
             .height = NumberBeforePoints(style, "height:")};
 }
 
-int VmlShapeMatch::start(SaxElementRecord& record) {
+int VmlShapeMatch::onStartElement(SaxElementRecord& record) {
     if (record.state == kInMatchedShape) {
-        startShapeChild(record);
+        onShapeChild(record);
         return 1;
     }
     if (record.state != 0) {
@@ -71,7 +70,7 @@ void VmlShapeMatch::startShape(SaxElementRecord& record) {
     record.skipContent();
 }
 
-void VmlShapeMatch::startShapeChild(SaxElementRecord& record) {
+void VmlShapeMatch::onShapeChild(SaxElementRecord& record) {
     const std::string_view name = record.localName();
     if (name == "imagedata") {
         if (const char* id = record.attribute("o:relid")) relationshipId_ = OpcString(id);
@@ -84,29 +83,51 @@ void VmlShapeMatch::startShapeChild(SaxElementRecord& record) {
     }
 }
 
-int VmlShapeMatch::end(SaxElementRecord& record) {
+void VmlShapeMatch::setAnchorField(size_t n, int32_t value) {
+    switch (n) {
+        case 0:
+            anchor_.leftColumn = value;
+            break;
+        case 1:
+            anchor_.leftOffset = uint16_t(value);
+            break;
+        case 2:
+            anchor_.topRow = value;
+            break;
+        case 3:
+            anchor_.topOffset = uint16_t(value);
+            break;
+        case 4:
+            anchor_.rightColumn = value;
+            break;
+        case 5:
+            anchor_.rightOffset = uint16_t(value);
+            break;
+        case 6:
+            anchor_.bottomRow = value;
+            break;
+        case 7:
+            anchor_.bottomOffset = uint16_t(value);
+            break;
+        default:
+            break;
+    }
+}
+
+int VmlShapeMatch::onEndElement(SaxElementRecord& record) {
     if (record.wordA != kAnchorWord || record.localName() != "Anchor") return 1;
-    int32_t values[kAnchorFields] = {};
+    anchor_ = {};
     size_t field = 0;
     int64_t number = 0;
     for (const char c : record.text()) {
         if (c == ',') {
-            if (field < kAnchorFields) values[field] = int32_t(number);
-            ++field;
+            setAnchorField(field++, int32_t(number));
             number = 0;
         } else if (IsDigitChar(c) && number < INT32_MAX / 10) {
             number = number * 10 + (c - '0');
         }
     }
-    if (field < kAnchorFields) values[field] = int32_t(number);
-    anchor_ = {.leftColumn = values[0],
-               .rightColumn = values[4],
-               .topRow = values[2],
-               .bottomRow = values[6],
-               .leftOffset = uint16_t(values[1]),
-               .topOffset = uint16_t(values[3]),
-               .rightOffset = uint16_t(values[5]),
-               .bottomOffset = uint16_t(values[7])};
+    setAnchorField(field, int32_t(number));
     return 1;
 }
 

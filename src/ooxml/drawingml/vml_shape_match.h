@@ -23,8 +23,10 @@ struct VmlAnchor {
 class VmlShapeMatch : public SaxHandler {
   public:
     explicit VmlShapeMatch(std::string_view shapeId) : shapeId_(shapeId) {}
-    int start(SaxElementRecord& record) override;
-    int end(SaxElementRecord& record) override;
+    int start(SaxElementRecord& record) override { return onStartElement(record); }
+    int end(SaxElementRecord& record) override { return onEndElement(record); }
+    int onStartElement(SaxElementRecord& record);
+    int onEndElement(SaxElementRecord& record);
 
     const OpcString& relationshipId() const { return relationshipId_; }
     const VmlStyleBox& box() const { return box_; }
@@ -32,7 +34,10 @@ class VmlShapeMatch : public SaxHandler {
 
   private:
     void startShape(SaxElementRecord& record);
-    void startShapeChild(SaxElementRecord& record);
+    void onShapeChild(SaxElementRecord& record);
+    // The n-th number of an anchor text: left column, left offset, top row, top offset, right
+    // column, right offset, bottom row, bottom offset; later numbers are left out.
+    void setAnchorField(size_t n, int32_t value);
 
     OpcString shapeId_;
     OpcString relationshipId_;

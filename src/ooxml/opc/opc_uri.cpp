@@ -388,11 +388,15 @@ bool IsRelationshipsPartName(const OpcPartName& name) {
            ContainsIgnoringCase(name.uri().lastSegment(), ".rels");
 }
 
+OpcString PathLastSegment(const OpcPartName& name) {
+    return name.uri().lastSegment();
+}
+
 OpcString OpcRelationshipsPartName(const OpcPartName& name) {
     const OpcString& path = name.uri().normalizedPath();
     if (path == "/") return OpcString("/_rels/.rels");
     if (name.isRelationshipsPart()) return {};
-    const OpcString last = name.uri().lastSegment();
+    const OpcString last = PathLastSegment(name);
     OpcString folder = name.uri().folder();
     folder += "_rels";
     OpcString out = JoinPathSegments(folder, last);

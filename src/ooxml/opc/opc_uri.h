@@ -120,6 +120,8 @@ class OpcPartName : public HeapObject {
 
 // The normalised path contains "_rels" and the last segment ".rels", ignoring case.
 bool IsRelationshipsPartName(const OpcPartName& name);
+// What follows the last '/' of the part name's normalised path.
+OpcString PathLastSegment(const OpcPartName& name);
 // "ppt/slides/slide1.xml" gives "ppt/slides/_rels/slide1.xml.rels", "a.xml" gives
 // "_rels/a.xml.rels"; the root gives the package's "/_rels/.rels". A relationships part
 // has none: empty.

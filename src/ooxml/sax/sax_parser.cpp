@@ -85,8 +85,8 @@ SaxParseStatus SaxParseStream(SaxParseContext& context, const SaxRootFrame& root
         return context.status_ = SaxParseStatus::Failed;
     }
     XML_SetUserData(parser, &context);
-    XML_SetElementHandler(parser, SaxParseContext::OnStart, SaxParseContext::OnEnd);
-    XML_SetCharacterDataHandler(parser, SaxParseContext::OnText);
+    XML_SetElementHandler(parser, SaxParseContext::SaxOnStartElement, SaxParseContext::SaxOnEndElement);
+    XML_SetCharacterDataHandler(parser, SaxParseContext::SaxOnCharacterData);
     XML_SetStartDoctypeDeclHandler(parser, SaxParseContext::OnDoctype);
     context.frames_[0] = {.flags = 0, .handler = root.handler, .wordA = root.wordA, .state = root.state};
     context.clearText();
@@ -161,17 +161,17 @@ void SaxParseContext::stopParser(bool outOfMemory) {
     XML_StopParser(parser_, XML_FALSE);
 }
 
-void SaxParseContext::OnStart(void* user, const char* name, const char** attributes) {
+void SaxParseContext::SaxOnStartElement(void* user, const char* name, const char** attributes) {
     auto* context = static_cast<SaxParseContext*>(user);
     if (!context->queue_.pushStart(name, attributes)) context->stopParser(true);
 }
 
-void SaxParseContext::OnEnd(void* user, const char* name) {
+void SaxParseContext::SaxOnEndElement(void* user, const char* name) {
     auto* context = static_cast<SaxParseContext*>(user);
     if (!context->queue_.pushEnd(name)) context->stopParser(true);
 }
 
-void SaxParseContext::OnText(void* user, const char* text, int length) {
+void SaxParseContext::SaxOnCharacterData(void* user, const char* text, int length) {
     auto* context = static_cast<SaxParseContext*>(user);
     if (!context->queue_.pushText({text, static_cast<size_t>(length)})) context->stopParser(true);
 }

@@ -55,9 +55,9 @@ class SaxParseContext : public HeapObject {
     friend SaxParseStatus SaxParseLoop(SaxParseContext& context);
     friend SaxParseStatus SaxResumeParse(SaxParseContext& context);
 
-    static void OnStart(void* user, const char* name, const char** attributes);
-    static void OnEnd(void* user, const char* name);
-    static void OnText(void* user, const char* text, int length);
+    static void SaxOnStartElement(void* user, const char* name, const char** attributes);
+    static void SaxOnEndElement(void* user, const char* name);
+    static void SaxOnCharacterData(void* user, const char* text, int length);
     static void OnDoctype(void* user, const char*, const char*, const char*, int);
 
     bool dispatchQueued();

@@ -62,6 +62,43 @@ void ReadUnixTimes(std::span<const uint8_t> extra, ZipEntryInfo& info) {
     }
 }
 
+struct LocalHeader {
+    ZipEntryLocation location;
+    uint16_t extraLength = 0;
+};
+
+// The local header must agree with the directory on method, name length and (unless a
+// data descriptor follows the data) sizes and CRC; the data must lie inside the archive.
+std::optional<LocalHeader> ZipCheckLocalHeader(ZipSource& source, uint64_t prefixBytes,
+                                               const ZipDirectoryRecord& record) {
+    const uint64_t offset = prefixBytes + record.localHeaderOffset;
+    uint8_t bytes[kLocalHeaderBytes];
+    if (!source.readAt(offset, bytes)) return std::nullopt;
+    ByteReader in(bytes);
+    if (in.u32() != kLocalHeaderSignature) return std::nullopt;
+    in.skip(2);  // version needed
+    const uint16_t flags = in.u16();
+    const uint16_t method = in.u16();
+    in.skip(4);  // date and time
+    const uint32_t crc = in.u32();
+    const uint32_t compressedSize = in.u32();
+    const uint32_t uncompressedSize = in.u32();
+    const uint16_t nameLength = in.u16();
+    const uint16_t extraLength = in.u16();
+    if (method != record.method || (method != static_cast<uint16_t>(ZipMethod::Stored) &&
+                                    method != static_cast<uint16_t>(ZipMethod::Deflated)))
+        return std::nullopt;
+    if (!(flags & ZipFlag::DataDescriptor) && (crc != record.crc || compressedSize != record.compressedSize ||
+                                               uncompressedSize != record.uncompressedSize))
+        return std::nullopt;
+    if (nameLength != record.nameLength) return std::nullopt;
+    LocalHeader header{
+        .location = {.record = &record, .dataStart = offset + kLocalHeaderBytes + nameLength + extraLength},
+        .extraLength = extraLength};
+    if (header.location.dataStart + record.compressedSize > source.size()) return std::nullopt;
+    return header;
+}
+
 }  // namespace
 
 class ZipArchive : public HeapObject {
@@ -75,11 +112,6 @@ class ZipArchive : public HeapObject {
     void setPassword(const char* password);
 
   private:
-    struct LocalHeader {
-        ZipEntryLocation location;
-        uint16_t extraLength = 0;
-    };
-    std::optional<LocalHeader> checkLocalHeader(const ZipDirectoryRecord& record);
     ZipResult writeEntry(const ZipEntryLocation& entry, FileHandle* file);
 
     ZipSource source_;
@@ -107,37 +139,6 @@ void ZipArchive::setPassword(const char* password) {
     password_.push_back('\0');
 }
 
-// The local header must agree with the directory on method, name length and (unless a
-// data descriptor follows the data) sizes and CRC; the data must lie inside the archive.
-std::optional<ZipArchive::LocalHeader> ZipArchive::checkLocalHeader(const ZipDirectoryRecord& record) {
-    const uint64_t offset = directory_.prefixBytes() + record.localHeaderOffset;
-    uint8_t bytes[kLocalHeaderBytes];
-    if (!source_.readAt(offset, bytes)) return std::nullopt;
-    ByteReader in(bytes);
-    if (in.u32() != kLocalHeaderSignature) return std::nullopt;
-    in.skip(2);  // version needed
-    const uint16_t flags = in.u16();
-    const uint16_t method = in.u16();
-    in.skip(4);  // date and time
-    const uint32_t crc = in.u32();
-    const uint32_t compressedSize = in.u32();
-    const uint32_t uncompressedSize = in.u32();
-    const uint16_t nameLength = in.u16();
-    const uint16_t extraLength = in.u16();
-    if (method != record.method || (method != static_cast<uint16_t>(ZipMethod::Stored) &&
-                                    method != static_cast<uint16_t>(ZipMethod::Deflated)))
-        return std::nullopt;
-    if (!(flags & ZipFlag::DataDescriptor) && (crc != record.crc || compressedSize != record.compressedSize ||
-                                               uncompressedSize != record.uncompressedSize))
-        return std::nullopt;
-    if (nameLength != record.nameLength) return std::nullopt;
-    LocalHeader header{
-        .location = {.record = &record, .dataStart = offset + kLocalHeaderBytes + nameLength + extraLength},
-        .extraLength = extraLength};
-    if (header.location.dataStart + record.compressedSize > source_.size()) return std::nullopt;
-    return header;
-}
-
 ZipResult ZipArchive::describe(int32_t index, ZipEntryInfo& info) {
     info.index = 0;
     info.name[0] = '\0';
@@ -154,7 +155,7 @@ ZipResult ZipArchive::describe(int32_t index, ZipEntryInfo& info) {
     }
     const ZipDirectoryRecord* record = directory_.record(index);
     if (!record) return ZipResult::CorruptEntry;
-    const std::optional<LocalHeader> header = checkLocalHeader(*record);
+    const std::optional<LocalHeader> header = ZipCheckLocalHeader(source_, directory_.prefixBytes(), *record);
     if (!header) return ZipResult::CorruptEntry;
     ZipBlock extraField;
     if (!extraField.allocate(header->extraLength) ||
@@ -215,7 +216,7 @@ ZipResult ZipArchive::writeEntry(const ZipEntryLocation& entry, FileHandle* file
 namespace {
 
 // Creates every folder of `path` up to its last separator, from the top.
-void EnsureFolders(const char* path, size_t length) {
+void ZipEnsureFolder(const char* path, size_t length) {
     char folder[kZipPathBytes];
     for (size_t i = 1; i < length; ++i) {
         if (path[i] != '/' && path[i] != '\\') continue;
@@ -254,7 +255,7 @@ ZipResult ZipArchive::extractToFile(int32_t index, char* path, bool dropFolder) 
     char target[kZipPathBytes];
     if (!TargetPath(path, info.name, dropFolder, target)) return ZipResult::BadArgument;
     const size_t length = std::strlen(target);
-    EnsureFolders(target, length);
+    ZipEnsureFolder(target, length);
     if (info.attributes & ZipAttribute::Folder) {
         if (!dropFolder) MakeDirectory(target);
         return ZipResult::Ok;
@@ -274,7 +275,7 @@ void ZipArchiveDeleter::operator()(ZipArchive* zip) const {
 
 namespace {
 
-ZipArchivePtr OpenArchive(const char* path, std::span<const uint8_t> block, const char* password) {
+ZipArchivePtr ZipOpenHandle(const char* path, std::span<const uint8_t> block, const char* password) {
     ZipArchivePtr zip(new ZipArchive);
     if (!zip->open(path, block, password)) return nullptr;
     return zip;
@@ -284,13 +285,13 @@ ZipArchivePtr OpenArchive(const char* path, std::span<const uint8_t> block, cons
 
 ZipArchivePtr ZipOpenArchiveFile(const char* path, const char* password) {
     if (!path) return nullptr;
-    return OpenArchive(path, {}, password);
+    return ZipOpenHandle(path, {}, password);
 }
 
 ZipArchivePtr ZipOpenArchive(const void* block, size_t length, const char* password) {
     if (!block) return nullptr;
-    if (length == 0) return OpenArchive(static_cast<const char*>(block), {}, password);
-    return OpenArchive(nullptr, {static_cast<const uint8_t*>(block), length}, password);
+    if (length == 0) return ZipOpenHandle(static_cast<const char*>(block), {}, password);
+    return ZipOpenHandle(nullptr, {static_cast<const uint8_t*>(block), length}, password);
 }
 
 ZipResult ZipCloseArchive(ZipArchivePtr zip) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "base/byte_reader.h"
 #include "base/checked.h"
@@ -25,9 +26,8 @@ struct EndRecord {
     uint32_t directoryOffset;
 };
 
-}  // namespace
-
-bool ZipDirectory::locateEndRecord(ZipSource& source, uint64_t& position) {
+// The end record's position, looked for backwards from the end of the archive.
+bool ZipLocateEndRecord(ZipSource& source, uint64_t& position) {
     const uint64_t span = std::min(source.size(), kEndRecordSearchBytes);
     const uint64_t start = source.size() - span;
     ZipBlock tail;
@@ -42,9 +42,35 @@ bool ZipDirectory::locateEndRecord(ZipSource& source, uint64_t& position) {
     return false;
 }
 
+// One record of the central directory; the reader is left past its name, extra field and comment.
+std::optional<ZipDirectoryRecord> ZipReadDirectoryRecord(ByteReader& in) {
+    if (in.u32() != kDirectoryRecordSignature) return std::nullopt;
+    ZipDirectoryRecord record;
+    record.versionMadeBy = in.u16();
+    in.skip(2);  // version needed
+    record.flags = in.u16();
+    record.method = in.u16();
+    record.dosTime = in.u32();
+    record.crc = in.u32();
+    record.compressedSize = in.u32();
+    record.uncompressedSize = in.u32();
+    record.nameLength = in.u16();
+    const uint16_t extraLength = in.u16();
+    const uint16_t commentLength = in.u16();
+    in.skip(4);  // disk start, internal attributes
+    record.externalAttributes = in.u32();
+    record.localHeaderOffset = in.u32();
+    record.nameOffset = static_cast<uint32_t>(in.position());
+    in.skip(size_t{record.nameLength} + extraLength + commentLength);
+    if (in.failed()) return std::nullopt;
+    return record;
+}
+
+}  // namespace
+
 bool ZipDirectory::read(ZipSource& source) {
     uint64_t endPosition = 0;
-    if (!locateEndRecord(source, endPosition)) return false;
+    if (!ZipLocateEndRecord(source, endPosition)) return false;
     uint8_t bytes[kEndRecordBytes];
     if (!source.readAt(endPosition, bytes)) return false;
     ByteReader in(bytes);
@@ -71,26 +97,9 @@ void ZipDirectory::indexRecords() {
     records_.reserve(wanted);
     ByteReader in(block_.span());
     for (int32_t i = 0; i < declaredCount_; ++i) {
-        if (in.u32() != kDirectoryRecordSignature) return;
-        ZipDirectoryRecord record;
-        record.versionMadeBy = in.u16();
-        in.skip(2);  // version needed
-        record.flags = in.u16();
-        record.method = in.u16();
-        record.dosTime = in.u32();
-        record.crc = in.u32();
-        record.compressedSize = in.u32();
-        record.uncompressedSize = in.u32();
-        record.nameLength = in.u16();
-        const uint16_t extraLength = in.u16();
-        const uint16_t commentLength = in.u16();
-        in.skip(4);  // disk start, internal attributes
-        record.externalAttributes = in.u32();
-        record.localHeaderOffset = in.u32();
-        record.nameOffset = static_cast<uint32_t>(in.position());
-        in.skip(size_t{record.nameLength} + extraLength + commentLength);
-        if (in.failed()) return;
-        records_.push_back(record);
+        const std::optional<ZipDirectoryRecord> record = ZipReadDirectoryRecord(in);
+        if (!record) return;
+        records_.push_back(*record);
     }
 }
 

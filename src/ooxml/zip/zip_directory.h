@@ -51,7 +51,6 @@ class ZipDirectory {
     uint64_t prefixBytes() const { return prefix_; }
 
   private:
-    bool locateEndRecord(ZipSource& source, uint64_t& position);
     void indexRecords();
 
     ZipBlock block_;

@@ -33,7 +33,7 @@ ZipEntryReader::ZipEntryReader(ZipSource& source, const ZipEntryLocation& entry,
       uncompressedLeft_(entry.record->uncompressedSize) {
     const ZipDirectoryRecord& record = *entry.record;
     if (record.flags & ZipFlag::Encrypted) {
-        cipher_.emplace(password);
+        cipher_ = ZipCryptStart(password);
         encryptionHeaderLeft_ = kEncryptionHeaderBytes;
         checkByte_ = (record.flags & ZipFlag::DataDescriptor) ? static_cast<uint8_t>(record.dosTime >> 8)
                                                               : static_cast<uint8_t>(record.crc >> 24);
@@ -64,7 +64,7 @@ ZipReadStatus ZipEntryReader::refill() {
     compressedLeft_ -= n;
     if (cipher_) {
         for (size_t i = 0; i < n; ++i)
-            input_.data()[i] = cipher_->decode(input_.data()[i]);
+            input_.data()[i] = ZipCryptDecodeByte(*cipher_, input_.data()[i]);
     }
     next_ = input_.data();
     available_ = n;

@@ -160,8 +160,8 @@ bool SameOrder(const TextWord& word, const LineWord& glyphs) {
 
 class PageTextBuilder {
   public:
-    PageTextBuilder(PdfPageText& text, const WordFontDevice& device, XRef& xref)
-        : text_(text), device_(device), xref_(xref) {}
+    PageTextBuilder(PdfPageText& text, const WordFontDevice& device, XRef& xref, WordRules& rules)
+        : text_(text), device_(device), xref_(xref), rules_(rules) {}
 
     // The words of one line of the text device's reading order.
     void addLine(const TextLine& line) {
@@ -181,13 +181,12 @@ class PageTextBuilder {
     }
 
   private:
-    // The rule of each font is found once a page: it reads the font's dictionary, which costs far
-    // more than the word, and a page sets only a few fonts.
+    // A page sets only a few fonts: each is looked up once a page.
     WordRule ruleOf(const GfxFont* font) {
         if (!font) return WordRule::Skip;
-        for (const auto& [known, rule] : rules_)
+        for (const auto& [known, rule] : pageRules_)
             if (known == font) return rule;
-        return rules_.emplace_back(font, WordRuleFor(xref_, font)).second;
+        return pageRules_.emplace_back(font, rules_.ruleOf(xref_, font)).second;
     }
 
     void keep(const TextWord& word, std::vector<KeptWord>& kept) {
@@ -266,7 +265,8 @@ class PageTextBuilder {
     PdfPageText& text_;
     const WordFontDevice& device_;
     XRef& xref_;
-    std::vector<std::pair<const GfxFont*, WordRule>> rules_;
+    WordRules& rules_;
+    std::vector<std::pair<const GfxFont*, WordRule>> pageRules_;
     std::optional<KeptWord> previous_;
     int32_t lastBottom_ = 0;
     bool newLine_ = false;
@@ -302,7 +302,7 @@ PdfPageText PdfExtractPageText(PdfDocument& document, int pageIndex, uint64_t ma
         document.doc().displayPageSlice(&device, pageIndex + 1, 72, 72, 0, false, false, false, -1, -1, -1,
                                         -1, StopOnCancelOrOverrun, &pass);
         if (!pass.cancelled) {
-            PageTextBuilder builder(text, device, *document.doc().getXRef());
+            PageTextBuilder builder(text, device, *document.doc().getXRef(), document.wordRules());
             for (const TextFlow* flow = device.getFlows(); flow; flow = flow->getNext())
                 for (const TextBlock* block = flow->getBlocks(); block; block = block->getNext())
                     for (const TextLine* line = block->getLines(); line; line = line->getNext())

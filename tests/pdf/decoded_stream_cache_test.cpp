@@ -125,6 +125,29 @@ TEST_F(DecodedStreams, APageKeepsItsContentAndFormsOnceAndIsDrawnFromThem) {
     EXPECT_EQ(again.at(5, 35), kRed565);
 }
 
+// The page's check reads its streams before the words pass does; what the page keeps is still
+// what the words pass read, in the order it read them: a form that the content never draws is
+// not kept.
+TEST_F(DecodedStreams, APageKeepsWhatItsWordsPassReadInTheOrderItReadIt) {
+    const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 40 40] ";
+    auto page = convert(test::AssemblePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 40 40] "
+        "/Resources << /XObject << /Fa 5 0 R /Fb 6 0 R /Unused 7 0 R >> >> /Contents 4 0 R >>",
+        StreamObject("/Fa Do /Fb Do"),
+        StreamObject("1 0 0 rg 0 0 10 10 re f", "/Filter /FlateDecode", form),
+        StreamObject("0 0 1 rg 20 0 10 10 re f", "/Filter /FlateDecode", form),
+        StreamObject("0 1 0 rg 0 20 10 10 re f", "/Filter /FlateDecode", form),
+    }));
+    ASSERT_NE(page, nullptr);
+    const auto kept = Kept(*page);
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0].first, 4u);
+    EXPECT_EQ(kept[1], std::make_pair(5u, std::string("1 0 0 rg 0 0 10 10 re f")));
+    EXPECT_EQ(kept[2], std::make_pair(6u, std::string("0 0 1 rg 20 0 10 10 re f")));
+}
+
 TEST_F(DecodedStreams, StreamsThatAreNotPlainFlateAreReadAsStored) {
     const struct {
         const char* what;

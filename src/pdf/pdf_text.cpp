@@ -252,6 +252,9 @@ class PageTextBuilder {
         if (!SameOrder(word, glyphs))
             for (const LineGlyph& glyph : glyphs.glyphs)
                 end = std::max(end, glyph.right);
+        // A unit for each glyph (two beyond the first plane), then the space.
+        line.text.reserve(glyphs.glyphs.size() + 1);
+        line.positions.reserve(glyphs.glyphs.size() + 2);
         for (const LineGlyph& glyph : glyphs.glyphs)
             AppendUtf16(line.text, line.positions, glyph.unit, std::max(0, Twips(glyph.left)));
         const int32_t endTwips = std::max(0, Twips(end));

@@ -6,6 +6,7 @@
 // test failed() once at the end.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <concepts>
 #include <cstdint>
@@ -24,9 +25,7 @@ class RecordWriter {
   public:
     template <std::integral Int>
     void Put(Int value) {
-        const auto v = static_cast<uint64_t>(static_cast<std::make_unsigned_t<Int>>(value));
-        for (size_t i = 0; i < sizeof(Int); ++i)
-            bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        StoreLittleEndian(Room(sizeof(Int)), value);
     }
     // Writes n as a count of type Int; fails when it does not fit.
     template <std::integral Int>
@@ -41,18 +40,23 @@ class RecordWriter {
         Put(static_cast<Narrow>(value));
     }
     void PutUnits(std::span<const char16_t> units) {
-        for (char16_t unit : units)
-            Put(static_cast<uint16_t>(unit));
+        uint8_t* at = Room(units.size() * sizeof(uint16_t));
+        for (char16_t unit : units) {
+            StoreLittleEndian(at, static_cast<uint16_t>(unit));
+            at += sizeof(uint16_t);
+        }
     }
-    void PutBytes(std::span<const uint8_t> bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+    void PutBytes(std::span<const uint8_t> bytes) {
+        if (!bytes.empty()) std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+    }
 
     // A chunk is begun with a placeholder tag word and ended once its payload is written.
     size_t BeginChunk() {
         Put(uint32_t{0});
-        return bytes_.size();
+        return size_;
     }
     void EndChunk(size_t payloadStart, uint8_t tag) {
-        const size_t length = bytes_.size() - payloadStart;
+        const size_t length = size_ - payloadStart;
         if (length > kMaxChunkLength) failed_ = true;
         const uint32_t word = uint32_t(tag) << 24 | (uint32_t(length) & kMaxChunkLength);
         for (int i = 0; i < 4; ++i)
@@ -68,12 +72,34 @@ class RecordWriter {
 
     void Fail() { failed_ = true; }
     bool failed() const { return failed_; }
-    size_t size() const { return bytes_.size(); }
-    std::span<const uint8_t> bytes() const { return bytes_; }
-    Vector<uint8_t>& buffer() { return bytes_; }
+    size_t size() const { return size_; }
+    std::span<const uint8_t> bytes() const { return {bytes_.data(), size_}; }
+    // The bytes written, to change in place or to take once writing is over; their count is the
+    // writer's own.
+    Vector<uint8_t>& buffer() {
+        bytes_.resize(size_);
+        return bytes_;
+    }
 
   private:
-    Vector<uint8_t> bytes_;
+    // `count` bytes more at the end, to be written; the buffer grows by doubling.
+    uint8_t* Room(size_t count) {
+        if (bytes_.size() - size_ < count)
+            bytes_.resize(std::max({size_ + count, 2 * size_, kFirstCapacity}));
+        uint8_t* at = bytes_.data() + size_;
+        size_ += count;
+        return at;
+    }
+    template <std::integral Int>
+    static void StoreLittleEndian(uint8_t* at, Int value) {
+        const auto v = static_cast<uint64_t>(static_cast<std::make_unsigned_t<Int>>(value));
+        for (size_t i = 0; i < sizeof(Int); ++i)
+            at[i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+
+    static constexpr size_t kFirstCapacity = 256;
+    Vector<uint8_t> bytes_;  // its first size_ bytes are written
+    size_t size_ = 0;
     bool failed_ = false;
 };
 

@@ -31,19 +31,23 @@ int32_t Twips(double points) {
     return SaturateCast<int32_t>(points * kTwipsPerPoint);
 }
 
-void AppendUtf16(std::u16string& text, std::vector<int32_t>& positions, Unicode u, int32_t position) {
-    if (u > 0x10FFFF || (u >= 0xD800 && u < 0xE000)) u = 0xFFFD;
-    if (u >= 0x10000) {
-        u -= 0x10000;
-        text += static_cast<char16_t>(0xD800 + (u >> 10));
-        text += static_cast<char16_t>(0xDC00 + (u & 0x3FF));
-        positions.push_back(position);
-        positions.push_back(position);
-        return;
+// A character as UTF-16: one unit, or two beyond the first plane; one that Unicode leaves out
+// becomes the replacement character.
+struct Utf16Units {
+    explicit Utf16Units(Unicode u) {
+        if (u > 0x10FFFF || (u >= 0xD800 && u < 0xE000)) u = 0xFFFD;
+        if (u >= 0x10000) {
+            u -= 0x10000;
+            units[0] = static_cast<char16_t>(0xD800 + (u >> 10));
+            units[1] = static_cast<char16_t>(0xDC00 + (u & 0x3FF));
+            count = 2;
+        } else {
+            units[0] = static_cast<char16_t>(u);
+        }
     }
-    text += static_cast<char16_t>(u);
-    positions.push_back(position);
-}
+    char16_t units[2] = {};
+    size_t count = 1;
+};
 
 std::u16string FaceName(std::string name) {
     std::u16string face;
@@ -252,15 +256,24 @@ class PageTextBuilder {
         if (!SameOrder(word, glyphs))
             for (const LineGlyph& glyph : glyphs.glyphs)
                 end = std::max(end, glyph.right);
-        // A unit for each glyph (two beyond the first plane), then the space.
-        line.text.reserve(glyphs.glyphs.size() + 1);
-        line.positions.reserve(glyphs.glyphs.size() + 2);
+        // Each unit of a glyph at the glyph's left edge, then the space.
+        size_t units = 1;
         for (const LineGlyph& glyph : glyphs.glyphs)
-            AppendUtf16(line.text, line.positions, glyph.unit, std::max(0, Twips(glyph.left)));
+            units += Utf16Units(glyph.unit).count;
+        line.text.resize(units);
+        line.positions.resize(units + 1);
+        size_t at = 0;
+        for (const LineGlyph& glyph : glyphs.glyphs) {
+            const Utf16Units utf16(glyph.unit);
+            const int32_t left = std::max(0, Twips(glyph.left));
+            for (size_t i = 0; i < utf16.count; ++i, ++at) {
+                line.text[at] = utf16.units[i];
+                line.positions[at] = left;
+            }
+        }
         const int32_t endTwips = std::max(0, Twips(end));
-        line.positions.push_back(endTwips);
-        line.text += kSpace;
-        line.positions.push_back(endTwips);
+        line.text[at] = kSpace;
+        line.positions[at] = line.positions[at + 1] = endTwips;
         line.format = PdfTextFontIndex(text_, word, kept.font, device_.scaleOf(word), kept.bold);
         return line;
     }

@@ -294,8 +294,9 @@ TEST(ObjectRecords, GridCellListsBeyondTheCountAreIgnored) {
     RecordWriter out;
     SaveObject(grid, out);
     // Lower the stored count to 2: the third list is then ignored.
-    out.buffer()[4 + 4 + 13] = 2;
-    ByteReader in(out.bytes());
+    Vector<uint8_t> bytes = out.CopyBytes();
+    bytes[4 + 4 + 13] = 2;
+    ByteReader in(bytes);
     auto loaded = LoadObject(*NextChunk(in), {document, nullptr});
     ASSERT_TRUE(loaded);
     const auto* reloaded = ObjectAs<PageGridInfo>(loaded.get());

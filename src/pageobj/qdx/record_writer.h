@@ -6,12 +6,12 @@
 // test failed() once at the end.
 #pragma once
 
-#include <algorithm>
 #include <bit>
 #include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <span>
 #include <utility>
 
@@ -60,7 +60,7 @@ class RecordWriter {
         if (length > kMaxChunkLength) failed_ = true;
         const uint32_t word = uint32_t(tag) << 24 | (uint32_t(length) & kMaxChunkLength);
         for (int i = 0; i < 4; ++i)
-            bytes_[payloadStart - 4 + i] = static_cast<uint8_t>(word >> (8 * i));
+            block_.get()[payloadStart - 4 + i] = static_cast<uint8_t>(word >> (8 * i));
     }
     template <class Body>
     void Chunk(uint8_t tag, Body&& body) {
@@ -73,23 +73,23 @@ class RecordWriter {
     void Fail() { failed_ = true; }
     bool failed() const { return failed_; }
     size_t size() const { return size_; }
-    std::span<const uint8_t> bytes() const { return {bytes_.data(), size_}; }
-    // The bytes written, to change in place or to take once writing is over; their count is the
-    // writer's own.
-    Vector<uint8_t>& buffer() {
-        bytes_.resize(size_);
-        return bytes_;
-    }
+    std::span<const uint8_t> bytes() const { return {block_.get(), size_}; }
+    Vector<uint8_t> CopyBytes() const { return Vector<uint8_t>(block_.get(), block_.get() + size_); }
 
   private:
-    // `count` bytes more at the end, to be written; the buffer grows by doubling.
+    // `count` bytes more at the end, to be written.
     uint8_t* Room(size_t count) {
-        if (bytes_.size() - size_ < count)
-            bytes_.resize(std::max({size_ + count, 2 * size_, kFirstCapacity}));
-        uint8_t* at = bytes_.data() + size_;
+        if (capacity_ - size_ < count) [[unlikely]]
+            Grow(count);
+        uint8_t* at = block_.get() + size_;
         size_ += count;
         return at;
     }
+    // The block doubles, or takes what the next value needs.
+    void Grow(size_t count);
+    struct BlockFree {
+        void operator()(uint8_t* block) const;
+    };
     template <std::integral Int>
     static void StoreLittleEndian(uint8_t* at, Int value) {
         const auto v = static_cast<uint64_t>(static_cast<std::make_unsigned_t<Int>>(value));
@@ -98,7 +98,8 @@ class RecordWriter {
     }
 
     static constexpr size_t kFirstCapacity = 256;
-    Vector<uint8_t> bytes_;  // its first size_ bytes are written
+    std::unique_ptr<uint8_t, BlockFree> block_;  // of the engine heap; its first size_ bytes are written
+    size_t capacity_ = 0;
     size_t size_ = 0;
     bool failed_ = false;
 };

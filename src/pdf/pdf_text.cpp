@@ -65,8 +65,8 @@ uint32_t ColourByte(double component) {
     return static_cast<uint32_t>((fixed * 255 + 0x8000) >> 16) & 0xFF;
 }
 
-// The face, style and colour of a word, as the format table records them.
-PdfTextFormat FormatOf(const TextWord& word, const GfxFont* font, int scale, bool forceBold) {
+// The face and style that a font gives its words, as the format table records them.
+PdfTextFormat FaceOf(const GfxFont* font, bool forceBold) {
     PdfTextFormat format;
     std::string name;
     if (font && font->getFamily() && !font->getFamily()->toStr().empty())
@@ -89,18 +89,20 @@ PdfTextFormat FormatOf(const TextWord& word, const GfxFont* font, int scale, boo
         format.bold = format.bold || forceBold;
     }
     format.face = FaceName(name);
+    return format;
+}
+
+// The size, scaling and colour of a word, set on its font's face.
+void SetWordLook(PdfTextFormat& format, const TextWord& word, int scale) {
     format.sizeKey = SaturateCast<int>(std::floor(word.getFontSize() * kTwipsPerPoint + 0.5));
     format.widthPercent = scale;
     double r = 0, g = 0, b = 0;
     word.getColor(&r, &g, &b);
     format.color = ColourByte(r) | ColourByte(g) << 8 | ColourByte(b) << 16;
-    return format;
 }
 
-// The index of the word's format in the page's table, appended when the table lacks it.
-int PdfTextFontIndex(PdfPageText& text, const TextWord& word, const GfxFont* font, int scale,
-                     bool forceBold) {
-    const PdfTextFormat format = FormatOf(word, font, scale, forceBold);
+// The index of the format in the page's table, appended when the table lacks it.
+int FormatIndex(PdfPageText& text, const PdfTextFormat& format) {
     for (size_t i = 0; i < text.formats.size(); ++i)
         if (text.formats[i] == format) return static_cast<int>(i);
     text.formats.push_back(format);
@@ -274,8 +276,22 @@ class PageTextBuilder {
         const int32_t endTwips = std::max(0, Twips(end));
         line.text[at] = kSpace;
         line.positions[at] = line.positions[at + 1] = endTwips;
-        line.format = PdfTextFontIndex(text_, word, kept.font, device_.scaleOf(word), kept.bold);
+        line.format = pdfTextFontIndex(word, kept.font, device_.scaleOf(word), kept.bold);
         return line;
+    }
+
+    // The index of the word's format in the page's table, appended when the table lacks it. The
+    // face of each font is found once, and the format of the last word is tried first: a page sets
+    // few fonts, and a word mostly takes the format of the word before it.
+    int pdfTextFontIndex(const TextWord& word, const GfxFont* font, int scale, bool forceBold) {
+        const PdfTextFormat* face = nullptr;
+        for (const auto& [key, known] : faces_)
+            if (key.first == font && key.second == forceBold) face = &known;
+        if (!face) face = &faces_.emplace_back(std::pair{font, forceBold}, FaceOf(font, forceBold)).second;
+        PdfTextFormat format = *face;
+        SetWordLook(format, word, scale);
+        if (lastFormat_ >= 0 && text_.formats[size_t(lastFormat_)] == format) return lastFormat_;
+        return lastFormat_ = FormatIndex(text_, format);
     }
 
     PdfPageText& text_;
@@ -283,6 +299,8 @@ class PageTextBuilder {
     XRef& xref_;
     WordRules& rules_;
     std::vector<std::pair<const GfxFont*, WordRule>> pageRules_;
+    std::vector<std::pair<std::pair<const GfxFont*, bool>, PdfTextFormat>> faces_;
+    int lastFormat_ = -1;
     std::optional<KeptWord> previous_;
     int32_t lastBottom_ = 0;
     bool newLine_ = false;

@@ -313,11 +313,24 @@ uint64_t DecodedStreamCache::readAhead(int key, Stream& stream, uint64_t limit) 
         item = listedRecord(key);
         if (item->complete || item->failed) item = nullptr;  // read already, or too long to keep
     }
-    if (item) item->empty();
+    // What the list holds ahead of the words pass stays within a page's share: a stream beyond
+    // it is left for the words pass to record as it reads it.
+    size_t budget = 0;
+    if (item) {
+        item->empty();
+        size_t held = 0;
+        for (const auto& listed : *records_)
+            held += listed->length;
+        budget = PageStreamShare() - std::min(PageStreamShare(), held);
+    }
     std::array<unsigned char, 4096> chunk;  // on the task stack, whose touched pages stay
     uint64_t length = 0;
     stream.reset();
     while (length <= limit) {
+        if (item && !item->failed && item->length + kRecordWindowBytes > budget) {
+            item->empty();
+            item = nullptr;
+        }
         uint8_t* room = item && !item->failed ? item->grow(kRecordWindowBytes) : nullptr;
         const int got = room ? stream.doGetChars(static_cast<int>(kRecordWindowBytes), room)
                              : stream.doGetChars(static_cast<int>(chunk.size()), chunk.data());

@@ -14,7 +14,7 @@ class PingPong : public EngineTask {
     PingPong() : EngineTask(TaskId::Worker) {}
     void run() override {
         for (;;)
-            GetTaskScheduler().yieldTo();
+            GetTaskScheduler().yieldToTask();
     }
 };
 
@@ -24,7 +24,7 @@ void BM_TaskSwitch(benchmark::State& state) {
     scheduler.start();
     scheduler.startJob(TaskId::Worker, std::make_unique<PingPong>());
     for (auto _ : state)
-        scheduler.yieldTo();
+        scheduler.yieldToTask();
     state.SetItemsProcessed(state.iterations() * 2);
     scheduler.stop();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pdf/decoded_font_stream.h"
+#include "pdf/decoded_stream_cache.h"
 #include "pdf/image_budget.h"
 
 namespace kx {
@@ -179,8 +180,8 @@ class BoundedStream final : public Stream {
 
 class ContentWalk {
   public:
-    ContentWalk(XRef& xref, ContentGuardMemo& memo, uint64_t maxStreamBytes)
-        : xref_(xref), memo_(memo), maxStreamBytes_(maxStreamBytes) {}
+    ContentWalk(XRef& xref, ContentGuardMemo& memo, uint64_t maxStreamBytes, GuardHandOver handOver)
+        : xref_(xref), memo_(memo), maxStreamBytes_(maxStreamBytes), handOver_(handOver) {}
     // A walk that lists the content streams it reaches and checks none.
     explicit ContentWalk(XRef& xref, Vector<Ref>& listed) : xref_(xref), memo_(unused_), listed_(&listed) {}
 
@@ -209,6 +210,8 @@ class ContentWalk {
 
     // The appearance streams of the page's annotations: forms drawn over the page.
     void annotations(const Object& annots) {
+        // The words pass reads the appearances as stored.
+        handOver_ = {};
         const Object list = annots.isRef() ? xref_.fetch(annots.getRef()) : annots.copy();
         if (!list.isArray()) return;
         for (int i = 0; i < list.arrayGetLength() && budget_ > 0; ++i) {
@@ -251,18 +254,23 @@ class ContentWalk {
         while (!pending_.empty() && budget_ > 0) {
             const Pending next = pending_.back();
             pending_.pop_back();
+            const bool mayBeLeaf = next.kind != Drawn::AnyStream;
+            if (mayBeLeaf && memo_.leaves.contains(next.ref.num)) continue;
             Object object = xref_.fetch(next.ref);
             if (next.kind == Drawn::Font) {
-                if (object.isDict()) queueType3Font(*object.getDict());
+                if (object.isDict() && !queueType3Font(*object.getDict())) memo_.leaves.insert(next.ref.num);
                 continue;
             }
             if (!object.isStream()) continue;
             if (next.kind == Drawn::FormOrPattern &&
                 object.streamGetDict()->lookup("Subtype").isName("Image")) {
-                checkImage(next.ref, object);
+                if (checkImage(next.ref, object)) memo_.leaves.insert(next.ref.num);
                 continue;
             }
-            if (next.kind == Drawn::FormOrPattern && !IsDrawnContent(*object.streamGetDict())) continue;
+            if (next.kind == Drawn::FormOrPattern && !IsDrawnContent(*object.streamGetDict())) {
+                memo_.leaves.insert(next.ref.num);
+                continue;
+            }
             Object inner = object.streamGetDict()->lookup("Resources");
             check(next.ref, object);
             if (inner.isDict()) queueDrawn(*inner.getDict());
@@ -290,14 +298,16 @@ class ContentWalk {
         }
     }
 
-    void queueType3Font(Dict& font) {
-        if (!font.lookup("Subtype").isName("Type3")) return;
+    // Whether the font is a Type 3 font, whose procedures and resources are content.
+    bool queueType3Font(Dict& font) {
+        if (!font.lookup("Subtype").isName("Type3")) return false;
         const Object procedures = font.lookup("CharProcs");
         if (procedures.isDict())
             for (int i = 0; i < procedures.dictGetLength(); ++i)
                 queue(procedures.dictGetValNF(i), Drawn::AnyStream);
         const Object inner = font.lookup("Resources");
         if (inner.isDict()) queueDrawn(*inner.getDict());
+        return true;
     }
 
     bool visit(Ref ref) {
@@ -317,6 +327,7 @@ class ContentWalk {
             listed_->push_back(ref);
             return;
         }
+        if (handOver_.streams) handOver_.streams->push_back(ref);
         if (memo_.replaced.contains(ref.num)) {
             cut_ = true;
             return;
@@ -331,19 +342,20 @@ class ContentWalk {
     }
 
     // A JBIG2 image whose coded page or regions are larger than decoding may take is drawn as
-    // nothing: the declared width and height that the device weighs say nothing of them.
-    void checkImage(Ref ref, Object& object) {
-        if (listed_) return;
+    // nothing: the declared width and height that the device weighs say nothing of them. True
+    // when the image is kept.
+    bool checkImage(Ref ref, Object& object) {
+        if (listed_) return false;
         if (memo_.replaced.contains(ref.num)) {
             cut_ = true;
-            return;
+            return false;
         }
-        if (memo_.kept.contains(ref.num)) return;
+        if (memo_.kept.contains(ref.num)) return true;
         Stream* decoder = object.getStream();
         Stream* coded = decoder->getKind() == strJBIG2 ? decoder->getNextStream() : nullptr;
         if (!coded || largestJbig2Bitmap(*object.streamGetDict(), *coded) <= kMaxImageDecodeBytes) {
             memo_.kept.insert(ref.num);
-            return;
+            return true;
         }
         static const char kNothing[1] = {};
         Dict* form = new Dict(&xref_);
@@ -356,6 +368,7 @@ class ContentWalk {
         xref_.setModifiedObject(&empty, ref);
         memo_.replaced.insert(ref.num);
         cut_ = true;
+        return false;
     }
 
     // The segments shared through the image's globals stream are read before its own.
@@ -381,7 +394,11 @@ class ContentWalk {
             xref_.setModifiedObject(&empty, ref);
             return true;
         }
-        if (DecodedLength(*object.getStream(), maxStreamBytes_) <= maxStreamBytes_) return false;
+        Stream& stream = *object.getStream();
+        const uint64_t length = handOver_.decoded
+                                    ? handOver_.decoded->readAhead(ref.num, stream, maxStreamBytes_)
+                                    : DecodedLength(stream, maxStreamBytes_);
+        if (length <= maxStreamBytes_) return false;
         Object bounded(static_cast<Stream*>(new BoundedStream(std::move(object), maxStreamBytes_)));
         xref_.setModifiedObject(&bounded, ref);
         return true;
@@ -391,6 +408,7 @@ class ContentWalk {
     ContentGuardMemo unused_;
     ContentGuardMemo& memo_;
     uint64_t maxStreamBytes_ = kMaxContentStreamBytes;
+    GuardHandOver handOver_;
     Vector<Ref>* listed_ = nullptr;
     int budget_ = kMaxGuardedStreams;
     bool cut_ = false;
@@ -400,8 +418,9 @@ class ContentWalk {
 
 }  // namespace
 
-bool GuardPageContent(XRef& xref, Page& page, ContentGuardMemo& memo, uint64_t maxStreamBytes) {
-    ContentWalk walk(xref, memo, maxStreamBytes);
+bool GuardPageContent(XRef& xref, Page& page, ContentGuardMemo& memo, uint64_t maxStreamBytes,
+                      GuardHandOver handOver) {
+    ContentWalk walk(xref, memo, maxStreamBytes, handOver);
     const Object pageObject = xref.fetch(page.getRef());
     if (pageObject.isDict()) walk.contents(pageObject.dictLookupNF("Contents"));
     walk.resources(page.getResourceDict());

@@ -5,6 +5,7 @@
 #include <XRef.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "base/heap.h"
@@ -272,6 +273,7 @@ DecodedStreamCache::~DecodedStreamCache() = default;
 
 void DecodedStreamCache::startRecordList() {
     records_ = std::make_unique<List>();
+    reads_ = 0;
 }
 void DecodedStreamCache::dropRecordList() {
     records_.reset();
@@ -290,13 +292,57 @@ DecodedStreamItem* DecodedStreamCache::find(List* list, int key) {
     return nullptr;
 }
 
-DecodedStreamItem* DecodedStreamCache::recordItem(int key) {
+DecodedStreamItem* DecodedStreamCache::listedRecord(int key) {
     if (!records_) return nullptr;
     if (DecodedStreamItem* item = find(records_.get(), key)) return item;
     auto item = std::make_unique<DecodedStreamItem>();
     item->key = key;
     records_->push_back(std::move(item));
     return records_->back().get();
+}
+
+DecodedStreamItem* DecodedStreamCache::recordItem(int key) {
+    DecodedStreamItem* item = listedRecord(key);
+    if (item && !item->firstRead) item->firstRead = ++reads_;
+    return item;
+}
+
+uint64_t DecodedStreamCache::readAhead(int key, Stream& stream, uint64_t limit) {
+    DecodedStreamItem* item = nullptr;
+    if (Dict* dict = stream.getDict(); records_ && dict && IsCachedStream(*dict)) {
+        item = listedRecord(key);
+        if (item->complete || item->failed) item = nullptr;  // read already, or too long to keep
+    }
+    // What the list holds ahead of the words pass stays within a page's share: a stream beyond
+    // it is left for the words pass to record as it reads it.
+    size_t budget = 0;
+    if (item) {
+        item->empty();
+        size_t held = 0;
+        for (const auto& listed : *records_)
+            held += listed->length;
+        budget = PageStreamShare() - std::min(PageStreamShare(), held);
+    }
+    std::array<unsigned char, 4096> chunk;  // on the task stack, whose touched pages stay
+    uint64_t length = 0;
+    stream.reset();
+    while (length <= limit) {
+        if (item && !item->failed && item->length + kRecordWindowBytes > budget) {
+            item->empty();
+            item = nullptr;
+        }
+        uint8_t* room = item && !item->failed ? item->grow(kRecordWindowBytes) : nullptr;
+        const int got = room ? stream.doGetChars(static_cast<int>(kRecordWindowBytes), room)
+                             : stream.doGetChars(static_cast<int>(chunk.size()), chunk.data());
+        if (got <= 0) {
+            if (room) item->complete = true;
+            break;
+        }
+        if (room) item->length += static_cast<size_t>(got);
+        length += static_cast<uint64_t>(got);
+    }
+    stream.close();
+    return length;
 }
 
 DecodedStreamItem* DecodedStreamCache::replayItem(int key) {
@@ -319,18 +365,21 @@ size_t PageStreamShare() {
 }
 
 void PdfStoreRecordedStreams(DecodedStreamCache& cache, PageObjectPage& page) {
-    const auto* records = cache.records();
+    Vector<const DecodedStreamItem*> read;
+    if (const auto* records = cache.records())
+        for (const auto& item : *records)
+            if (item->firstRead) read.push_back(item.get());
+    std::ranges::sort(read, {}, &DecodedStreamItem::firstRead);
     size_t kept = 0;
     const size_t share = PageStreamShare();
-    for (size_t i = 0; records && i < records->size(); ++i) {
-        const DecodedStreamItem& item = *(*records)[i];
-        if (!item.complete || item.failed || item.length == 0 || item.length > share - kept) continue;
-        if (!HeapSpares(item.length)) continue;
+    for (const DecodedStreamItem* item : read) {
+        if (!item->complete || item->failed || item->length == 0 || item->length > share - kept) continue;
+        if (!HeapSpares(item->length)) continue;
         auto data = std::make_unique<PageDataObject>();
-        data->key = static_cast<uint32_t>(item.key);
-        data->bytes.assign(item.bytes, item.bytes + item.length);
+        data->key = static_cast<uint32_t>(item->key);
+        data->bytes.assign(item->bytes, item->bytes + item->length);
         page.Append(std::move(data));
-        kept += item.length;
+        kept += item->length;
     }
     cache.dropRecordList();
 }
@@ -342,16 +391,24 @@ void PdfBuildStreamReplayList(DecodedStreamCache& cache, const PageObjectPage& p
             cache.addReplayItem(static_cast<int>(data->key), data->bytes.data(), data->bytes.size());
 }
 
+StreamRecording::StreamRecording(DecodedStreamCache& cache, XRef& xref, BaseStream* file)
+    : cache_(cache), xref_(xref), file_(file) {
+    cache.startRecordList();
+}
+
 StreamRecording::StreamRecording(DecodedStreamCache& cache, XRef& xref, BaseStream* file,
                                  const Vector<Ref>& refs)
-    : cache_(cache), xref_(xref) {
-    cache.startRecordList();
+    : StreamRecording(cache, xref, file) {
+    install(refs);
+}
+
+void StreamRecording::install(const Vector<Ref>& refs) {
     for (const Ref ref : refs) {
-        if (!StoredEntry(xref, ref.num)) continue;
-        Object dict = CachedStreamDict(xref, ref);
-        if (!dict.isDict() || !StoredEntry(xref, ref.num)) continue;
-        Install(xref, ref.num,
-                new CachedStream(CachedStream::Role::Record, cache, xref, ref, std::move(dict), file),
+        if (!StoredEntry(xref_, ref.num)) continue;
+        Object dict = CachedStreamDict(xref_, ref);
+        if (!dict.isDict() || !StoredEntry(xref_, ref.num)) continue;
+        Install(xref_, ref.num,
+                new CachedStream(CachedStream::Role::Record, cache_, xref_, ref, std::move(dict), file_),
                 installed_);
     }
 }

@@ -23,6 +23,7 @@
 
 class XRef;
 class BaseStream;
+class Stream;
 
 namespace kx {
 
@@ -46,8 +47,9 @@ struct DecodedStreamItem : HeapObject {
     size_t length = 0;
     uint8_t* owned = nullptr;  // the recorded block (bytes == owned), null while replaying
     size_t capacity = 0;
-    bool complete = false;  // read to its end; a stream read in part is never kept
-    bool failed = false;    // its block could not grow: the stream is read as stored
+    bool complete = false;   // read to its end; a stream read in part is never kept
+    uint32_t firstRead = 0;  // when the words pass first read it, counting from 1; 0 never read
+    bool failed = false;     // its block could not grow: the stream is read as stored
 
     // Room for `count` more bytes at the end; null (and the item emptied and failed) when the
     // heap cannot give it or the item would outgrow a page's share.
@@ -74,8 +76,13 @@ class DecodedStreamCache {
     void dropReplayList();
 
     // The item of that object number in the list of the pass, appended when recording; null
-    // outside a pass.
+    // outside a pass. Asking for it counts as the words pass reading the stream.
     DecodedStreamItem* recordItem(int key);
+    // Reads a stream of the page through, up to one byte past `limit`, before the words pass
+    // reads it, and answers its decoded length. While a record list is started, the bytes read
+    // of a stream that takes part (`key` its object number) stay in its item, and the words pass
+    // reads them from there instead of inflating the stream again.
+    uint64_t readAhead(int key, Stream& stream, uint64_t limit);
     DecodedStreamItem* replayItem(int key);
     void addReplayItem(int key, const uint8_t* bytes, size_t length);
 
@@ -85,16 +92,18 @@ class DecodedStreamCache {
   private:
     using List = Vector<std::unique_ptr<DecodedStreamItem>>;
     static DecodedStreamItem* find(List* list, int key);
+    DecodedStreamItem* listedRecord(int key);
     std::unique_ptr<List> records_, replays_;
+    uint32_t reads_ = 0;  // streams the words pass has read
 };
 
 // The decoded bytes that one page keeps: a share of the heap, and only while half the heap stays
 // free.
 size_t PageStreamShare();
 
-// After the words are gathered: every recorded item read to its end becomes a data object of the
-// page (key and bytes), within the page's share, in the order they were first read; then the
-// record list is dropped.
+// After the words are gathered: every recorded item that the words pass read and that was read to
+// its end becomes a data object of the page (key and bytes), within the page's share, in the order
+// the words pass first read them; then the record list is dropped.
 void PdfStoreRecordedStreams(DecodedStreamCache& cache, PageObjectPage& page);
 // Before the page is drawn: a replay list with one item for each data object of the page, in the
 // page's object order.
@@ -111,17 +120,21 @@ struct PlacedStream {
 // record list lasts until the recording is destroyed, for PdfStoreRecordedStreams.
 class StreamRecording {
   public:
+    // Starts the record list; the streams are put in place by install().
+    StreamRecording(DecodedStreamCache& cache, XRef& xref, BaseStream* file);
     StreamRecording(DecodedStreamCache& cache, XRef& xref, BaseStream* file, const Vector<Ref>& refs);
     ~StreamRecording();
     StreamRecording(const StreamRecording&) = delete;
     StreamRecording& operator=(const StreamRecording&) = delete;
 
+    void install(const Vector<Ref>& refs);
     // poppler reads the streams as stored again.
     void end();
 
   private:
     DecodedStreamCache& cache_;
     XRef& xref_;
+    BaseStream* file_;
     Vector<PlacedStream> installed_;
 };
 

@@ -12,6 +12,7 @@
 #include "pdf/pdf_file_stream.h"
 #include "pdf/pdf_font_engine.h"
 #include "pdf/pdf_globals.h"
+#include "pdf/pdf_word_font.h"
 
 namespace kx {
 namespace {
@@ -61,17 +62,25 @@ void PdfDocument::install(std::unique_ptr<PDFDoc> doc) {
     fonts_ = std::make_unique<PdfFontEngine>(doc_.get());
     images_ = std::make_unique<PdfImageCache>();
     streams_ = std::make_unique<DecodedStreamCache>();
+    wordRules_ = std::make_unique<WordRules>();
     guards_.assign(doc_->isOk() ? doc_->getNumPages() : 0, PageGuard::Unchecked);
     guardMemo_ = std::make_unique<ContentGuardMemo>();
 }
 
 bool PdfDocument::guardPage(int index) {
+    return guardPage(index, GuardHandOver{});
+}
+
+bool PdfDocument::guardPage(int index, const GuardHandOver& handOver) {
     if (index < 0 || static_cast<size_t>(index) >= guards_.size()) return false;
     PageGuard& guard = guards_[index];
+    Page* page = doc_->getPage(index + 1);
     if (guard == PageGuard::Unchecked) {
-        Page* page = doc_->getPage(index + 1);
-        const bool cut = page && GuardPageContent(*doc_->getXRef(), *page, *guardMemo_);
+        const bool cut =
+            page && GuardPageContent(*doc_->getXRef(), *page, *guardMemo_, kMaxContentStreamBytes, handOver);
         guard = cut ? PageGuard::PartSetAside : PageGuard::Whole;
+    } else if (handOver.streams && page) {
+        *handOver.streams = PageContentStreams(*doc_->getXRef(), *page);
     }
     return guard == PageGuard::PartSetAside;
 }

@@ -18,7 +18,9 @@ namespace kx {
 class DecodedStreamCache;
 class PdfFontEngine;
 class PdfImageCache;
+class WordRules;
 struct ContentGuardMemo;
+struct GuardHandOver;
 
 // Error words of the PDF reader.
 enum PdfError : int {
@@ -51,8 +53,10 @@ class PdfDocument {
     PdfPageSize pageSize(int index) const;
 
     // Sets aside, once for each page, what the interpreter must not read of it (content_guard.h);
-    // true when the page lacks part of its content for that.
+    // true when the page lacks part of its content for that. The hand-over's list, when given,
+    // receives the page's content streams whether or not the page was checked before.
     bool guardPage(int index);
+    bool guardPage(int index, const GuardHandOver& handOver);
 
     PDFDoc& doc() const { return *doc_; }
     PdfFontEngine& fonts() { return *fonts_; }
@@ -62,6 +66,8 @@ class PdfDocument {
     IccSpaceStore& iccSpaces() { return iccSpaces_; }
     // The decoded content streams that a page's words pass records and its drawing reads.
     DecodedStreamCache& streams() { return *streams_; }
+    // What the text pass does with the words of each of its fonts.
+    WordRules& wordRules() { return *wordRules_; }
 
   private:
     friend std::unique_ptr<PdfDocument> PdfOpenDocument(const char*, const char*, int*);
@@ -74,6 +80,7 @@ class PdfDocument {
     std::unique_ptr<PdfFontEngine> fonts_;  // destroyed before the document it reads
     std::unique_ptr<PdfImageCache> images_;
     std::unique_ptr<DecodedStreamCache> streams_;
+    std::unique_ptr<WordRules> wordRules_;
     IccSpaceStore iccSpaces_;  // destroyed before the document whose profiles it holds
     enum class PageGuard : uint8_t { Unchecked, Whole, PartSetAside };
     Vector<PageGuard> guards_;  // by page index

@@ -60,12 +60,13 @@ PageObjectDocument& PdfGetContentObject(std::unique_ptr<PageObjectDocument>& con
 // The page's words as text boxes and, as the words pass inflates them, its decoded content
 // streams as data objects, so that drawing the page reads them without inflating them again.
 void PdfGatherPageWords(PdfDocument& document, PageObjectDocument& content, int index, PageObjectPage& page) {
-    // What the guard sets aside stands replaced before anything stands in for a stream.
-    document.guardPage(index);
+    // What the guard sets aside stands replaced before anything stands in for a stream; what it
+    // reads through on the way stays recorded for the words pass.
     PDFDoc& doc = document.doc();
-    Page* pdfPage = doc.getPage(index + 1);
-    const Vector<Ref> streams = pdfPage ? PageContentStreams(*doc.getXRef(), *pdfPage) : Vector<Ref>();
-    StreamRecording recording(document.streams(), *doc.getXRef(), doc.getBaseStream(), streams);
+    StreamRecording recording(document.streams(), *doc.getXRef(), doc.getBaseStream());
+    Vector<Ref> streams;
+    document.guardPage(index, {.streams = &streams, .decoded = &document.streams()});
+    recording.install(streams);
     const PdfPageText text = PdfExtractPageText(document, index);
     recording.end();
     PdfBuildPageText(text, content, page);

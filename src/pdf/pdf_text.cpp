@@ -31,19 +31,23 @@ int32_t Twips(double points) {
     return SaturateCast<int32_t>(points * kTwipsPerPoint);
 }
 
-void AppendUtf16(std::u16string& text, std::vector<int32_t>& positions, Unicode u, int32_t position) {
-    if (u > 0x10FFFF || (u >= 0xD800 && u < 0xE000)) u = 0xFFFD;
-    if (u >= 0x10000) {
-        u -= 0x10000;
-        text += static_cast<char16_t>(0xD800 + (u >> 10));
-        text += static_cast<char16_t>(0xDC00 + (u & 0x3FF));
-        positions.push_back(position);
-        positions.push_back(position);
-        return;
+// A character as UTF-16: one unit, or two beyond the first plane; one that Unicode leaves out
+// becomes the replacement character.
+struct Utf16Units {
+    explicit Utf16Units(Unicode u) {
+        if (u > 0x10FFFF || (u >= 0xD800 && u < 0xE000)) u = 0xFFFD;
+        if (u >= 0x10000) {
+            u -= 0x10000;
+            units[0] = static_cast<char16_t>(0xD800 + (u >> 10));
+            units[1] = static_cast<char16_t>(0xDC00 + (u & 0x3FF));
+            count = 2;
+        } else {
+            units[0] = static_cast<char16_t>(u);
+        }
     }
-    text += static_cast<char16_t>(u);
-    positions.push_back(position);
-}
+    char16_t units[2] = {};
+    size_t count = 1;
+};
 
 std::u16string FaceName(std::string name) {
     std::u16string face;
@@ -61,8 +65,8 @@ uint32_t ColourByte(double component) {
     return static_cast<uint32_t>((fixed * 255 + 0x8000) >> 16) & 0xFF;
 }
 
-// The face, style and colour of a word, as the format table records them.
-PdfTextFormat FormatOf(const TextWord& word, const GfxFont* font, int scale, bool forceBold) {
+// The face and style that a font gives its words, as the format table records them.
+PdfTextFormat FaceOf(const GfxFont* font, bool forceBold) {
     PdfTextFormat format;
     std::string name;
     if (font && font->getFamily() && !font->getFamily()->toStr().empty())
@@ -85,18 +89,20 @@ PdfTextFormat FormatOf(const TextWord& word, const GfxFont* font, int scale, boo
         format.bold = format.bold || forceBold;
     }
     format.face = FaceName(name);
+    return format;
+}
+
+// The size, scaling and colour of a word, set on its font's face.
+void SetWordLook(PdfTextFormat& format, const TextWord& word, int scale) {
     format.sizeKey = SaturateCast<int>(std::floor(word.getFontSize() * kTwipsPerPoint + 0.5));
     format.widthPercent = scale;
     double r = 0, g = 0, b = 0;
     word.getColor(&r, &g, &b);
     format.color = ColourByte(r) | ColourByte(g) << 8 | ColourByte(b) << 16;
-    return format;
 }
 
-// The index of the word's format in the page's table, appended when the table lacks it.
-int PdfTextFontIndex(PdfPageText& text, const TextWord& word, const GfxFont* font, int scale,
-                     bool forceBold) {
-    const PdfTextFormat format = FormatOf(word, font, scale, forceBold);
+// The index of the format in the page's table, appended when the table lacks it.
+int FormatIndex(PdfPageText& text, const PdfTextFormat& format) {
     for (size_t i = 0; i < text.formats.size(); ++i)
         if (text.formats[i] == format) return static_cast<int>(i);
     text.formats.push_back(format);
@@ -160,8 +166,8 @@ bool SameOrder(const TextWord& word, const LineWord& glyphs) {
 
 class PageTextBuilder {
   public:
-    PageTextBuilder(PdfPageText& text, const WordFontDevice& device, XRef& xref)
-        : text_(text), device_(device), xref_(xref) {}
+    PageTextBuilder(PdfPageText& text, const WordFontDevice& device, XRef& xref, WordRules& rules)
+        : text_(text), device_(device), xref_(xref), rules_(rules) {}
 
     // The words of one line of the text device's reading order.
     void addLine(const TextLine& line) {
@@ -181,13 +187,12 @@ class PageTextBuilder {
     }
 
   private:
-    // The rule of each font is found once a page: it reads the font's dictionary, which costs far
-    // more than the word, and a page sets only a few fonts.
+    // A page sets only a few fonts: each is looked up once a page.
     WordRule ruleOf(const GfxFont* font) {
         if (!font) return WordRule::Skip;
-        for (const auto& [known, rule] : rules_)
+        for (const auto& [known, rule] : pageRules_)
             if (known == font) return rule;
-        return rules_.emplace_back(font, WordRuleFor(xref_, font)).second;
+        return pageRules_.emplace_back(font, rules_.ruleOf(xref_, font)).second;
     }
 
     void keep(const TextWord& word, std::vector<KeptWord>& kept) {
@@ -253,20 +258,49 @@ class PageTextBuilder {
         if (!SameOrder(word, glyphs))
             for (const LineGlyph& glyph : glyphs.glyphs)
                 end = std::max(end, glyph.right);
+        // Each unit of a glyph at the glyph's left edge, then the space.
+        size_t units = 1;
         for (const LineGlyph& glyph : glyphs.glyphs)
-            AppendUtf16(line.text, line.positions, glyph.unit, std::max(0, Twips(glyph.left)));
+            units += Utf16Units(glyph.unit).count;
+        line.text.resize(units);
+        line.positions.resize(units + 1);
+        size_t at = 0;
+        for (const LineGlyph& glyph : glyphs.glyphs) {
+            const Utf16Units utf16(glyph.unit);
+            const int32_t left = std::max(0, Twips(glyph.left));
+            for (size_t i = 0; i < utf16.count; ++i, ++at) {
+                line.text[at] = utf16.units[i];
+                line.positions[at] = left;
+            }
+        }
         const int32_t endTwips = std::max(0, Twips(end));
-        line.positions.push_back(endTwips);
-        line.text += kSpace;
-        line.positions.push_back(endTwips);
-        line.format = PdfTextFontIndex(text_, word, kept.font, device_.scaleOf(word), kept.bold);
+        line.text[at] = kSpace;
+        line.positions[at] = line.positions[at + 1] = endTwips;
+        line.format = pdfTextFontIndex(word, kept.font, device_.scaleOf(word), kept.bold);
         return line;
+    }
+
+    // The index of the word's format in the page's table, appended when the table lacks it. The
+    // face of each font is found once, and the format of the last word is tried first: a page sets
+    // few fonts, and a word mostly takes the format of the word before it.
+    int pdfTextFontIndex(const TextWord& word, const GfxFont* font, int scale, bool forceBold) {
+        const PdfTextFormat* face = nullptr;
+        for (const auto& [key, known] : faces_)
+            if (key.first == font && key.second == forceBold) face = &known;
+        if (!face) face = &faces_.emplace_back(std::pair{font, forceBold}, FaceOf(font, forceBold)).second;
+        PdfTextFormat format = *face;
+        SetWordLook(format, word, scale);
+        if (lastFormat_ >= 0 && text_.formats[size_t(lastFormat_)] == format) return lastFormat_;
+        return lastFormat_ = FormatIndex(text_, format);
     }
 
     PdfPageText& text_;
     const WordFontDevice& device_;
     XRef& xref_;
-    std::vector<std::pair<const GfxFont*, WordRule>> rules_;
+    WordRules& rules_;
+    std::vector<std::pair<const GfxFont*, WordRule>> pageRules_;
+    std::vector<std::pair<std::pair<const GfxFont*, bool>, PdfTextFormat>> faces_;
+    int lastFormat_ = -1;
     std::optional<KeptWord> previous_;
     int32_t lastBottom_ = 0;
     bool newLine_ = false;
@@ -302,7 +336,7 @@ PdfPageText PdfExtractPageText(PdfDocument& document, int pageIndex, uint64_t ma
         document.doc().displayPageSlice(&device, pageIndex + 1, 72, 72, 0, false, false, false, -1, -1, -1,
                                         -1, StopOnCancelOrOverrun, &pass);
         if (!pass.cancelled) {
-            PageTextBuilder builder(text, device, *document.doc().getXRef());
+            PageTextBuilder builder(text, device, *document.doc().getXRef(), document.wordRules());
             for (const TextFlow* flow = device.getFlows(); flow; flow = flow->getNext())
                 for (const TextBlock* block = flow->getBlocks(); block; block = block->getNext())
                     for (const TextLine* line = block->getLines(); line; line = line->getNext())

@@ -5,7 +5,9 @@
 #include <XRef.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "base/checked.h"
@@ -85,19 +87,30 @@ WordRule WordRuleFor(XRef& xref, const GfxFont* font) {
     return SimpleFontRule(xref, static_cast<const Gfx8BitFont&>(*font));
 }
 
+WordRule WordRules::ruleOf(XRef& xref, const GfxFont* font) {
+    if (!font) return WordRule::Skip;
+    const Ref id = *font->getID();
+    if (id.gen > kMaxGeneration || id.num < 0) return WordRuleFor(xref, font);
+    const uint64_t key = (uint64_t(uint32_t(id.num)) << 32) | uint32_t(id.gen);
+    if (const auto known = byObject_.find(key); known != byObject_.end()) return known->second;
+    return byObject_.emplace(key, WordRuleFor(xref, font)).first->second;
+}
+
 WordFontDevice::WordFontDevice() : TextOutputDev(nullptr, false, 0, /*rawOrderA=*/false, false) {}
 
 void WordFontDevice::noteOverprint(GfxState* state, double x, double y, const Unicode* u, int uLen) {
     if (uLen < 1 || u[0] == ' ') return;
     double deviceX = 0, deviceY = 0;
     state->transform(x, y, &deviceX, &deviceY);
-    // Oldest first: the first copy of the glyph is the one kept.
+    // Oldest first: the first copy of the glyph is the one kept. Only the slots whose unit falls
+    // in the same bucket are looked at, turned so that the oldest slot comes first.
     const size_t oldest = recentCount_ < kRecentGlyphs ? 0 : recentNext_;
-    for (size_t i = 0; i < recentCount_; ++i) {
-        const size_t slot = (oldest + i) % kRecentGlyphs;
-        if (recentUnits_[slot] != u[0]) continue;
+    const Unicode unit = u[0];
+    for (uint64_t slots = std::rotr(slotsByUnit_[unit % kUnitBuckets], int(oldest)); slots;
+         slots &= slots - 1) {
+        const size_t slot = (oldest + size_t(std::countr_zero(slots))) % kRecentGlyphs;
         const DrawnGlyph& glyph = recent_[slot];
-        if (std::abs(glyph.x - deviceX) < kOverprintPoints &&
+        if (recentUnits_[slot] == unit && std::abs(glyph.x - deviceX) < kOverprintPoints &&
             std::abs(glyph.y - deviceY) < kOverprintPoints) {
             const auto at =
                 std::lower_bound(overprintedPositions_.begin(), overprintedPositions_.end(), glyph.charPos);
@@ -106,8 +119,11 @@ void WordFontDevice::noteOverprint(GfxState* state, double x, double y, const Un
             break;
         }
     }
+    const uint64_t next = uint64_t{1} << recentNext_;
+    if (recentCount_ == kRecentGlyphs) slotsByUnit_[recentUnits_[recentNext_] % kUnitBuckets] &= ~next;
+    slotsByUnit_[unit % kUnitBuckets] |= next;
     recent_[recentNext_] = {deviceX, deviceY, charPos_};
-    recentUnits_[recentNext_] = u[0];
+    recentUnits_[recentNext_] = unit;
     recentNext_ = (recentNext_ + 1) % kRecentGlyphs;
     recentCount_ = std::min(recentCount_ + 1, kRecentGlyphs);
 }

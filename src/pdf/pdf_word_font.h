@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,17 @@ enum class WordRule {
 // A font without an embedded program is overprint-checked when it maps its codes through a known
 // encoding: a named one for 8-bit fonts, a named character collection's map for CID fonts.
 WordRule WordRuleFor(XRef& xref, const GfxFont* font);
+
+// The rules of a document's fonts, found once for each font dictionary of the file: finding one
+// reads the dictionary (its widths and encoding), which costs more than a page's words, and the
+// pages share their fonts. A font written inline in a page's resources is looked at each time.
+class WordRules {
+  public:
+    WordRule ruleOf(XRef& xref, const GfxFont* font);
+
+  private:
+    std::unordered_map<uint64_t, WordRule> byObject_;  // by object number and generation
+};
 
 // poppler's text device in reading order (it joins the glyphs of vertical writing and combining
 // marks into their words), watching which fonts the page sets, the horizontal scaling each
@@ -74,7 +87,11 @@ class WordFontDevice : public TextOutputDev {
     // drawn just before, kept in a ring.
     static constexpr size_t kRecentGlyphs = 64;
     std::array<DrawnGlyph, kRecentGlyphs> recent_{};
-    std::array<Unicode, kRecentGlyphs> recentUnits_{};  // their units, slot by slot, compared first
+    std::array<Unicode, kRecentGlyphs> recentUnits_{};  // their units, slot by slot
+    // For each bucket of units (the unit modulo the bucket count), a bit for each slot that holds one.
+    static constexpr size_t kUnitBuckets = 64;
+    static_assert(kRecentGlyphs == 64, "a slot is a bit of a bucket's word");
+    std::array<uint64_t, kUnitBuckets> slotsByUnit_{};
     size_t recentCount_ = 0;
     size_t recentNext_ = 0;                  // the slot the next glyph takes: the oldest once full
     std::vector<int> overprintedPositions_;  // character positions of glyphs drawn again, rising

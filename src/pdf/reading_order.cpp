@@ -1,6 +1,7 @@
 #include "pdf/reading_order.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace kx {
@@ -26,7 +27,18 @@ bool IsCombiningMark(char32_t c) {
            In(c, 0xFE20, 0xFE2F);
 }
 
+// The direction of each ASCII character, as the rules below give it: most text is ASCII.
+constexpr std::array<Direction, 0x80> kAsciiDirections = [] {
+    std::array<Direction, 0x80> directions{};
+    for (char32_t c = 0; c < 0x80; ++c)
+        directions[c] = In(c, '0', '9')                      ? Direction::Number
+                        : In(c, 'A', 'Z') || In(c, 'a', 'z') ? Direction::LeftToRight
+                                                             : Direction::Neutral;
+    return directions;
+}();
+
 Direction DirectionOf(char32_t c) {
+    if (c < kAsciiDirections.size()) return kAsciiDirections[c];
     if (IsCombiningMark(c)) return Direction::Mark;
     if (In(c, '0', '9') || In(c, 0x660, 0x669) || In(c, 0x6F0, 0x6F9)) return Direction::Number;
     // Hebrew, Arabic, Syriac, Thaana, N'Ko and their supplements, their presentation forms, and the

@@ -242,14 +242,12 @@ TEST(DocumentRecord, TableEntriesHaveTheirStoredLengths) {
 
 TEST(DocumentRecord, ChunksFromOlderWritersAreFollowedByTheirDeclaredLengths) {
     // An information chunk declared 9 + 2n, and the line format that follows it at that end.
+    // Its name's count says 7 units, of which the older length holds 4.
     RecordWriter tables;
-    const size_t start = tables.BeginChunk();
+    tables.Put(uint32_t('2') << 24 | 23);
     tables.Put(uint8_t(11)), tables.Put(int32_t(3)), tables.Put(int32_t(96)), tables.Put(int32_t(0));
     tables.Put(uint16_t(7));
-    tables.PutUnits(std::u16string_view(u"UNICODE"));
-    tables.EndChunk(start, '2');
-    tables.buffer()[start - 4] = 23;  // the older length
-    tables.buffer().resize(start + 23);
+    tables.PutUnits(std::u16string_view(u"UNIC"));
     tables.Chunk('4', [&] { tables.Put(uint16_t(40)); });
     PageObjectDocument loaded;
     LoadDocumentRecord(loaded, ByteReader(tables.bytes()));
@@ -296,8 +294,9 @@ TEST(ObjectRecords, GridCellListsBeyondTheCountAreIgnored) {
     RecordWriter out;
     SaveObject(grid, out);
     // Lower the stored count to 2: the third list is then ignored.
-    out.buffer()[4 + 4 + 13] = 2;
-    ByteReader in(out.bytes());
+    Vector<uint8_t> bytes = out.CopyBytes();
+    bytes[4 + 4 + 13] = 2;
+    ByteReader in(bytes);
     auto loaded = LoadObject(*NextChunk(in), {document, nullptr});
     ASSERT_TRUE(loaded);
     const auto* reloaded = ObjectAs<PageGridInfo>(loaded.get());

@@ -16,6 +16,7 @@
 #include "ooxml/engine_heap_fixture.h"
 #include "pageobj/model/marker_objects.h"
 #include "pageobj/model/page_object_page.h"
+#include "pdf/content_guard.h"
 #include "pdf/pdf_fixture.h"
 #include "pdf/pdf_reader.h"
 #include "pdf/pdf_render.h"
@@ -123,6 +124,67 @@ TEST_F(DecodedStreams, APageKeepsItsContentAndFormsOnceAndIsDrawnFromThem) {
     Pixels again;
     ASSERT_EQ(PdfRenderPage(document, {}, again.target()), 0);
     EXPECT_EQ(again.at(5, 35), kRed565);
+}
+
+// The page's check reads its streams before the words pass does; what the page keeps is still
+// what the words pass read, in the order it read them: a form that the content never draws is
+// not kept.
+TEST_F(DecodedStreams, APageKeepsWhatItsWordsPassReadInTheOrderItReadIt) {
+    const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 40 40] ";
+    auto page = convert(test::AssemblePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 40 40] "
+        "/Resources << /XObject << /Fa 5 0 R /Fb 6 0 R /Unused 7 0 R >> >> /Contents 4 0 R >>",
+        StreamObject("/Fa Do /Fb Do"),
+        StreamObject("1 0 0 rg 0 0 10 10 re f", "/Filter /FlateDecode", form),
+        StreamObject("0 0 1 rg 20 0 10 10 re f", "/Filter /FlateDecode", form),
+        StreamObject("0 1 0 rg 0 20 10 10 re f", "/Filter /FlateDecode", form),
+    }));
+    ASSERT_NE(page, nullptr);
+    const auto kept = Kept(*page);
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0].first, 4u);
+    EXPECT_EQ(kept[1], std::make_pair(5u, std::string("1 0 0 rg 0 0 10 10 re f")));
+    EXPECT_EQ(kept[2], std::make_pair(6u, std::string("0 0 1 rg 20 0 10 10 re f")));
+}
+
+// What the page's check reads ahead for the words pass stays within a page's share, however many
+// forms the page's resources hold; the forms drawn are still kept, recorded as they are read.
+TEST_F(DecodedStreams, WhatIsReadAheadStaysWithinAPagesShare) {
+    const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 40 40] ";
+    const std::string large(PageStreamShare() * 3 / 4, ' ');
+    const std::string pdf = test::AssemblePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 40 40] "
+        "/Resources << /XObject << /Fa 5 0 R /Fb 6 0 R /Fc 7 0 R >> >> /Contents 4 0 R >>",
+        StreamObject("/Fa Do"),
+        StreamObject(large + "1 0 0 rg 0 0 10 10 re f", "/Filter /FlateDecode", form),
+        StreamObject(large, "/Filter /FlateDecode", form),
+        StreamObject(large, "/Filter /FlateDecode", form),
+    });
+    const std::string path = folder_.Write("ahead.pdf", pdf);
+    ASSERT_EQ(reader_.open(path.c_str(), ""), 1);
+    PdfDocument& document = *reader_.document();
+    PDFDoc& doc = document.doc();
+    DecodedStreamCache& cache = document.streams();
+    {
+        StreamRecording recording(cache, *doc.getXRef(), doc.getBaseStream());
+        Vector<Ref> streams;
+        document.guardPage(0, {.streams = &streams, .decoded = &cache});
+        EXPECT_EQ(streams.size(), 4u);
+        size_t held = 0;
+        for (const auto& item : *cache.records())
+            held += item->length;
+        EXPECT_LE(held, PageStreamShare());
+    }
+    PdfCloseDocument(reader_);
+    auto page = convert(pdf);
+    ASSERT_NE(page, nullptr);
+    const auto kept = Kept(*page);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1].first, 5u) << "the form drawn";
 }
 
 TEST_F(DecodedStreams, StreamsThatAreNotPlainFlateAreReadAsStored) {

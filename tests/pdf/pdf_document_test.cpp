@@ -480,6 +480,36 @@ TEST_F(PdfDocumentTest, AFormSetAsideIsMissingOnEveryPageThatDrawsIt) {
     }
 }
 
+TEST_F(PdfDocumentTest, AnImageSetAsideIsMissingOnEveryPageThatDrawsIt) {
+    // Pages share a JBIG2 image too large inside and a font: what the first page's check found of
+    // them holds on the second, which draws the image as nothing and its text as before.
+    const std::string page =
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 6 0 R "
+        "/Resources << /XObject << /Im 5 0 R >> /Font << /F1 8 0 R >> >> >>";
+    auto doc = open(test::AssemblePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        page,
+        page,
+        StreamObject(BlackJbig2Page(100000),
+                     "/Type /XObject /Subtype /Image /Width 100 /Height 100 "
+                     "/ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /JBIG2Decode"),
+        StreamObject(
+            "1 0 0 rg 0 0 50 100 re f q 50 0 0 100 50 0 cm /Im Do Q BT /F1 10 Tf 5 5 Td (seen) Tj ET"),
+        "<< >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    }));
+    ASSERT_NE(doc, nullptr);
+    for (const int pageIndex : {0, 1, 1}) {
+        View view(100, 100);
+        EXPECT_EQ(PdfRenderPage(*doc, {.pageIndex = pageIndex}, view.target()), kPdfDrawError) << pageIndex;
+        EXPECT_EQ(view.at(75, 50), kWhite565) << pageIndex;
+        const PdfPageText text = PdfExtractPageText(*doc, pageIndex);
+        ASSERT_EQ(text.boxes.size(), 1u) << pageIndex;
+        EXPECT_EQ(text.boxes[0].lines.at(0).text, u"seen ") << pageIndex;
+    }
+}
+
 TEST_F(PdfDocumentTest, AContentStreamIsReadUpToItsShareOfBytes) {
     const std::string head = "1 0 0 rg 0 0 50 100 re f ";
     const std::string content = head + std::string(5000, ' ') + "0 0 1 rg 50 0 50 100 re f";

@@ -105,8 +105,10 @@ size_t QdxFile::PageRecordCount() const {
     return count;
 }
 
-std::optional<Vector<uint8_t>> BuildQdxContent(const PageObjectDocument& document) {
-    RecordWriter out;
+namespace {
+
+// The container's records, written into `out`; false when a part cannot be stored.
+bool PutQdxContent(const PageObjectDocument& document, RecordWriter& out) {
     PutMagic(out);
     WriteDocumentRecord(document, out);
     for (const auto& master : document.masterPages)
@@ -117,14 +119,23 @@ std::optional<Vector<uint8_t>> BuildQdxContent(const PageObjectDocument& documen
         if (page) WritePageRecord(*page, id, out, nullptr);
     }
     WriteImageListRecord(document, out);
-    if (out.failed()) return std::nullopt;
-    return std::move(out.buffer());
+    return !out.failed();
+}
+
+}  // namespace
+
+std::optional<Vector<uint8_t>> BuildQdxContent(const PageObjectDocument& document) {
+    RecordWriter out;
+    if (!PutQdxContent(document, out)) return std::nullopt;
+    return out.CopyBytes();
 }
 
 std::optional<uint64_t> WriteQdxContent(const PageObjectDocument& document, DataStream& out) {
-    const auto content = BuildQdxContent(document);
-    if (!content || out.Write(content->data(), content->size()) != content->size()) return std::nullopt;
-    return content->size();
+    RecordWriter content;
+    if (!PutQdxContent(document, content) ||
+        out.Write(content.bytes().data(), content.size()) != content.size())
+        return std::nullopt;
+    return content.size();
 }
 
 bool QdxFile::WriteDocument(const PageObjectDocument& document, const WString& path) {

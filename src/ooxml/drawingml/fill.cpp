@@ -260,6 +260,12 @@ uint8_t GradientFill::alpha(const ThemeColorScheme* scheme, const ColorMapping* 
     return 255;
 }
 
+bool GradientFill::usesPlaceholderColor() const {
+    for (const GradientStop& stop : stops)
+        if (stop.color && stop.color->usesPlaceholderColor()) return true;
+    return false;
+}
+
 BlipFill::BlipFill(DrawingContext context, const char* part)
     : Fill(context, DmlFillKind::Picture), partName(Text(part)) {}
 
@@ -358,6 +364,11 @@ bool PatternFill::resolveSecondColor(Rgb& color, const ThemeColorScheme* scheme,
 }
 uint8_t PatternFill::alpha(const ThemeColorScheme* scheme, const ColorMapping* mapping) {
     return foreground ? foreground->alpha(scheme, mapping) : 255;
+}
+
+bool PatternFill::usesPlaceholderColor() const {
+    return (foreground && foreground->usesPlaceholderColor()) ||
+           (background && background->usesPlaceholderColor());
 }
 
 int FillList::start(SaxElementRecord& record) {

@@ -248,6 +248,13 @@ TEST_F(DrawingColorTest, PatternAndPictureFillsKeepWhatTheDrawerNeeds) {
     ASSERT_NE(lum, nullptr);
     EXPECT_EQ(lum->brightness, 20);
     EXPECT_EQ(lum->contrast, -10);
+
+    // The relationships namespace may go by any prefix.
+    Holder prefixed;
+    ASSERT_TRUE(SaxParseBytes(
+        Bytes(R"(<a:blipFill xmlns:a="a" xmlns:rel="r"><a:blip rel:embed="rId9"/></a:blipFill>)"),
+        "ppt/slides/slide1.xml", {.handler = &prefixed}));
+    EXPECT_EQ(static_cast<const BlipFill&>(*prefixed.fill).relationshipId, "rId9");
 }
 
 TEST_F(DrawingColorTest, PictureFillsKeepEveryEffectOfTheirBlip) {

@@ -301,12 +301,7 @@ int BlipFill::start(SaxElementRecord& record) {
     }
     switch (kBlipElements.lookup(record.localName()).value_or(BlipElement::Other)) {
         case BlipElement::Blip:
-            if (const char* embed = record.attribute("r:embed")) {
-                relationshipId = OpcString(embed);
-            } else if (const char* link = record.attribute("r:link")) {
-                relationshipId = OpcString(link);
-                linked = true;
-            }
+            readBlipReference(record);
             record.state = kInBlip;  // its children are the picture's effects
             break;
         case BlipElement::SourceRect:
@@ -329,6 +324,24 @@ int BlipFill::start(SaxElementRecord& record) {
             break;
     }
     return 1;
+}
+
+// The relationship that names the picture: embed, else link, under whatever prefix the part
+// gives the relationships namespace.
+void BlipFill::readBlipReference(const SaxElementRecord& record) {
+    const char* embed = nullptr;
+    const char* link = nullptr;
+    for (const char* const* a = record.element->attributes; a && *a; a += 2) {
+        const std::string_view name = SkipNamespacePrefix(*a);
+        if (name == "embed") embed = a[1];
+        if (name == "link") link = a[1];
+    }
+    if (embed) {
+        relationshipId = OpcString(embed);
+    } else if (link) {
+        relationshipId = OpcString(link);
+        linked = true;
+    }
 }
 
 Effect* BlipFill::effect(EffectKind wanted) const {

@@ -144,6 +144,7 @@ class BlipFill : public Fill {
     bool leadsWithColorChange = false;
 
   private:
+    void readBlipReference(const SaxElementRecord& record);
     bool effectSeen_ = false;
 };
 

@@ -150,7 +150,7 @@ TEST_F(DrawingColorTest, PlaceholderColourTakesTheCallersBase) {
     ContentOf root(fill);
     ASSERT_TRUE(SaxParseBytes(Bytes(xml), "p.xml", {.handler = &root}));
     Rgb color{200, 100, 50};
-    EXPECT_TRUE(fill.isPlaceholderColor());
+    EXPECT_TRUE(fill.usesPlaceholderColor());
     EXPECT_TRUE(fill.resolveColor(color, nullptr, nullptr));
     EXPECT_EQ(color, (Rgb{200, 100, 50}));
 }
@@ -168,11 +168,12 @@ TEST_F(DrawingColorTest, ThemeKeepsFontsStylesAndExtraSchemes) {
     EXPECT_EQ(StyleMatrixEntry(0), -1);
     EXPECT_EQ(StyleMatrixEntry(1000), -1);
     ASSERT_NE(theme->fillStyleAt(0), nullptr);
-    EXPECT_TRUE(theme->fillStyleAt(0)->isPlaceholderColor());
+    EXPECT_TRUE(theme->fillStyleAt(0)->usesPlaceholderColor());
     ASSERT_NE(theme->fillStyleAt(1), nullptr);
     ASSERT_EQ(theme->fillStyleAt(1)->kind(), DmlFillKind::Gradient);
     const auto& gradient = static_cast<const GradientFill&>(*theme->fillStyleAt(1));
     EXPECT_EQ(gradient.stops.size(), 2u);
+    EXPECT_TRUE(gradient.usesPlaceholderColor());  // its stops are phClr
     EXPECT_EQ(gradient.stops[1].position, 100000);
     EXPECT_EQ(gradient.angle, 270);
     EXPECT_EQ(theme->fillStyleAt(2), nullptr);
@@ -222,6 +223,14 @@ TEST_F(DrawingColorTest, PatternAndPictureFillsKeepWhatTheDrawerNeeds) {
     EXPECT_TRUE(holder.fill->resolveSecondColor(bg, nullptr, nullptr));
     EXPECT_EQ(fg, (Rgb{255, 0, 0}));
     EXPECT_EQ(bg, (Rgb{0, 0, 255}));
+    EXPECT_FALSE(holder.fill->usesPlaceholderColor());
+    // A theme pattern whose background is the placeholder colour takes the reference's colour there.
+    Holder themed;
+    ASSERT_TRUE(SaxParseBytes(
+        Bytes(
+            R"(<a:pattFill xmlns:a="a" prst="pct5"><a:bgClr><a:schemeClr val="phClr"/></a:bgClr></a:pattFill>)"),
+        "p.xml", {.handler = &themed}));
+    EXPECT_TRUE(themed.fill->usesPlaceholderColor());
 
     const std::string picture =
         R"(<a:blipFill xmlns:a="a" xmlns:r="r"><a:blip r:embed="rId7"><a:lum bright="20000" contrast="-10000"/></a:blip>
@@ -239,6 +248,13 @@ TEST_F(DrawingColorTest, PatternAndPictureFillsKeepWhatTheDrawerNeeds) {
     ASSERT_NE(lum, nullptr);
     EXPECT_EQ(lum->brightness, 20);
     EXPECT_EQ(lum->contrast, -10);
+
+    // The relationships namespace may go by any prefix.
+    Holder prefixed;
+    ASSERT_TRUE(SaxParseBytes(
+        Bytes(R"(<a:blipFill xmlns:a="a" xmlns:rel="r"><a:blip rel:embed="rId9"/></a:blipFill>)"),
+        "ppt/slides/slide1.xml", {.handler = &prefixed}));
+    EXPECT_EQ(static_cast<const BlipFill&>(*prefixed.fill).relationshipId, "rId9");
 }
 
 TEST_F(DrawingColorTest, PictureFillsKeepEveryEffectOfTheirBlip) {

@@ -231,6 +231,7 @@ TEST_F(DrawingShapeTest, TextBodyKeepsEveryRunAndFieldInOrder) {
         <a:fld id="{1}" type="slidenum"><a:rPr lang="en-GB"/><a:t>4</a:t></a:fld>
         <a:r><a:t> of </a:t></a:r><a:br/>
         <a:fld id="{2}" type="datetime1"><a:t>today</a:t></a:fld>
+        <a:fld id="{3}" type="slidenum"><a:t>&#x2039;#&#x203A;</a:t></a:fld>
         <a:endParaRPr sz="1000"/></a:p>
       <a:p><a:pPr><a:buChar char="&#x2022;"/></a:pPr><a:r><a:t>x</a:t></a:r></a:p></p:txBody>)");
     TextBody* text = node.textBody();
@@ -274,6 +275,7 @@ TEST_F(DrawingShapeTest, TextBodyKeepsEveryRunAndFieldInOrder) {
         {TextRun::Kind::Run, " of ", ""},
         {TextRun::Kind::Break, "", ""},
         {TextRun::Kind::Field, "today", "datetime1"},
+        {TextRun::Kind::Field, "#", "slidenum"},  // a master's mark of the number
     };
     ASSERT_EQ(p.runs.size(), std::size(runs));
     for (size_t i = 0; i < std::size(runs); ++i) {
@@ -293,9 +295,38 @@ TEST_F(DrawingShapeTest, TextBodyKeepsEveryRunAndFieldInOrder) {
     theme.eastAsian = OpcString("MS Mincho");
     EXPECT_EQ(ResolveEastAsianTypeface(&theme, levels), "MS Mincho");
     EXPECT_EQ(ResolveSymbolTypeface(&theme, levels), "Wingdings");
-    EXPECT_FALSE(ResolveCharset(levels).has_value());
+    EXPECT_EQ(ResolveFontCharset(levels), 0);
     EXPECT_EQ(p.endProperties->size, 10);
     EXPECT_EQ(text->paragraphs[1]->properties->bullet->character, u'\u2022');
+}
+
+// A run is drawn in the face of the first level that names one, and takes that level's character
+// set: a set given beside no face (a symbol master under a plain layout) is not the run's.
+TEST_F(DrawingShapeTest, ACharsetComesWithTheFaceItBelongsTo) {
+    struct Level {
+        const char* face;
+        std::optional<uint8_t> charset;
+    };
+    const struct {
+        Level run, layout, master;
+        uint8_t expected;
+    } cases[] = {
+        {{"", 128}, {"Arial", 0}, {"Symbol", 2}, 128},
+        {{"", std::nullopt}, {"Arial", std::nullopt}, {"Symbol", 2}, 0},
+        {{"", std::nullopt}, {"", 2}, {"Symbol", 2}, 2},
+        {{"", std::nullopt}, {"", 177}, {"", 2}, 0},
+    };
+    for (const auto& [run, layout, master, expected] : cases) {
+        RunProperties made[3] = {RunProperties(nullptr), RunProperties(nullptr), RunProperties(nullptr)};
+        const Level* given[3] = {&run, &layout, &master};
+        for (int i = 0; i < 3; ++i) {
+            made[i].typefaces = std::make_unique<TypefaceSet>();
+            made[i].typefaces->latin = OpcString(given[i]->face);
+            made[i].typefaces->charset = given[i]->charset;
+        }
+        const RunProperties* levels[] = {&made[0], &made[1], &made[2]};
+        EXPECT_EQ(ResolveFontCharset(levels), expected) << layout.face << " " << master.face;
+    }
 }
 
 // A list style's spacing is its default properties' before its level's; a level it does not define

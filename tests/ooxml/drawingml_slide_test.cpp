@@ -149,7 +149,7 @@ TEST_F(DrawingSlideTest, NestedRotatedGroupsGiveBoxesInTwipsAndThemeColours) {
     ASSERT_NE(fillRef, nullptr);
     Fill* style = holder.reader->fillStyleAt(StyleMatrixEntry(fillRef->index));
     ASSERT_NE(style, nullptr);
-    ASSERT_TRUE(style->isPlaceholderColor());
+    ASSERT_TRUE(style->usesPlaceholderColor());
     Rgb base;
     ASSERT_TRUE(fillRef->color->resolveColor(base, &scheme, nullptr));
     EXPECT_TRUE(style->resolveColor(base, &scheme, nullptr));

@@ -209,7 +209,7 @@ ColorChoice* CreateColorChoice(SaxElementRecord& record) {
     return color;
 }
 
-int ColorChoice::start(SaxElementRecord& record) {
+int ColorChoice::readTransform(SaxElementRecord& record) {
     if (const std::optional<ColorTransformCode> code = kTransformNames.lookup(record.localName()))
         transforms_.push_back({*code, TransformValue(record)});
     record.skipContent();

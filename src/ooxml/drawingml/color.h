@@ -65,8 +65,10 @@ class ColorChoice : public SaxHandler {
     explicit ColorChoice(ColorModel model) : model_(model) {}
 
     ColorModel model() const { return model_; }
-    // Reads the transforms among the colour element's children.
-    int start(SaxElementRecord& record) override;
+    // The colour element's children are its transforms.
+    int start(SaxElementRecord& record) override { return readTransform(record); }
+    // Appends a transform child (its val, 0 when absent) in document order; ignores any other.
+    int readTransform(SaxElementRecord& record);
 
     // Writes the colour into `color` (which holds the caller's base where the colour has none of
     // its own: a placeholder colour, an unknown name) and returns false only for a colour that

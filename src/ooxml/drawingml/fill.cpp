@@ -260,6 +260,12 @@ uint8_t GradientFill::alpha(const ThemeColorScheme* scheme, const ColorMapping* 
     return 255;
 }
 
+bool GradientFill::usesPlaceholderColor() const {
+    for (const GradientStop& stop : stops)
+        if (stop.color && stop.color->usesPlaceholderColor()) return true;
+    return false;
+}
+
 BlipFill::BlipFill(DrawingContext context, const char* part)
     : Fill(context, DmlFillKind::Picture), partName(Text(part)) {}
 
@@ -295,12 +301,7 @@ int BlipFill::start(SaxElementRecord& record) {
     }
     switch (kBlipElements.lookup(record.localName()).value_or(BlipElement::Other)) {
         case BlipElement::Blip:
-            if (const char* embed = record.attribute("r:embed")) {
-                relationshipId = OpcString(embed);
-            } else if (const char* link = record.attribute("r:link")) {
-                relationshipId = OpcString(link);
-                linked = true;
-            }
+            readBlipReference(record);
             record.state = kInBlip;  // its children are the picture's effects
             break;
         case BlipElement::SourceRect:
@@ -323,6 +324,24 @@ int BlipFill::start(SaxElementRecord& record) {
             break;
     }
     return 1;
+}
+
+// The relationship that names the picture: embed, else link, under whatever prefix the part
+// gives the relationships namespace.
+void BlipFill::readBlipReference(const SaxElementRecord& record) {
+    const char* embed = nullptr;
+    const char* link = nullptr;
+    for (const char* const* a = record.element->attributes; a && *a; a += 2) {
+        const std::string_view name = SkipNamespacePrefix(*a);
+        if (name == "embed") embed = a[1];
+        if (name == "link") link = a[1];
+    }
+    if (embed) {
+        relationshipId = OpcString(embed);
+    } else if (link) {
+        relationshipId = OpcString(link);
+        linked = true;
+    }
 }
 
 Effect* BlipFill::effect(EffectKind wanted) const {
@@ -358,6 +377,11 @@ bool PatternFill::resolveSecondColor(Rgb& color, const ThemeColorScheme* scheme,
 }
 uint8_t PatternFill::alpha(const ThemeColorScheme* scheme, const ColorMapping* mapping) {
     return foreground ? foreground->alpha(scheme, mapping) : 255;
+}
+
+bool PatternFill::usesPlaceholderColor() const {
+    return (foreground && foreground->usesPlaceholderColor()) ||
+           (background && background->usesPlaceholderColor());
 }
 
 int FillList::start(SaxElementRecord& record) {

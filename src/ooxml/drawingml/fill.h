@@ -34,7 +34,9 @@ class Fill : public SaxHandler {
     virtual bool resolveSecondColor(Rgb& color, const ThemeColorScheme* scheme, const ColorMapping* mapping);
     // 0..255, after the colour's alpha transform; a fill without colour is opaque.
     virtual uint8_t alpha(const ThemeColorScheme* scheme, const ColorMapping* mapping);
-    virtual bool isPlaceholderColor() const { return false; }
+    // Whether a colour of the fill is the placeholder colour (phClr), which takes the colour of
+    // the style reference that names the fill.
+    virtual bool usesPlaceholderColor() const { return false; }
     DrawingContext context() const { return context_; }
 
     int start(SaxElementRecord& record) override;
@@ -55,7 +57,7 @@ class SolidFill : public Fill {
     int start(SaxElementRecord& record) override;
     bool resolveColor(Rgb& color, const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
     uint8_t alpha(const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
-    bool isPlaceholderColor() const override { return color_ && color_->isPlaceholderColor(); }
+    bool usesPlaceholderColor() const override { return color_ && color_->isPlaceholderColor(); }
     ColorChoice* color() const { return color_.get(); }
 
   private:
@@ -87,6 +89,7 @@ class GradientFill : public Fill {
     int start(SaxElementRecord& record) override;
     bool resolveColor(Rgb& color, const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
     uint8_t alpha(const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
+    bool usesPlaceholderColor() const override;
 
     // The brush that draws the gradient: chosen by the direction of a linear gradient, by the
     // focus of a circle or rectangle.
@@ -141,6 +144,7 @@ class BlipFill : public Fill {
     bool leadsWithColorChange = false;
 
   private:
+    void readBlipReference(const SaxElementRecord& record);
     bool effectSeen_ = false;
 };
 
@@ -151,6 +155,7 @@ class PatternFill : public Fill {
     bool resolveColor(Rgb& color, const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
     bool resolveSecondColor(Rgb& color, const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
     uint8_t alpha(const ThemeColorScheme* scheme, const ColorMapping* mapping) override;
+    bool usesPlaceholderColor() const override;
 
     int32_t pattern = -1;  // the engine's pattern number of the prst name; -1 for none or unknown
     std::unique_ptr<SolidFill> foreground, background;

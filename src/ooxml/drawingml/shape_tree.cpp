@@ -203,9 +203,20 @@ int ShapeNode::startNonVisual(SaxElementRecord& record) {
     return 1;
 }
 
+const ShapeProperties* ShapeNode::getPosSize(Point& offset, Point& extent) const {
+    const ShapeProperties* box = properties_.get();
+    offset = box ? Point{box->x, box->y} : Point{};
+    extent = box ? Point{box->cx, box->cy} : Point{};
+    return box;
+}
+
+bool ShapeNode::needsPlaceholderXfrm() const {
+    return properties_ && hasPlaceholder() && properties_->x == -1 && properties_->y == -1;
+}
+
 bool ShapeNode::getXfrm(int32_t& x, int32_t& y, int32_t& cx, int32_t& cy) const {
     const ShapeProperties* box = properties_.get();
-    if (!box || (hasPlaceholder() && box->x == -1 && box->y == -1)) return false;
+    if (!box || needsPlaceholderXfrm()) return false;
     x = box->x, y = box->y, cx = box->cx, cy = box->cy;
     return true;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "base/allocator.h"
+#include "base/geometry.h"
 #include "ooxml/drawingml/shape_properties.h"
 #include "ooxml/drawingml/text_body.h"
 
@@ -98,6 +99,11 @@ class ShapeNode : public SaxHandler {
         return nonVisual_.placeholder ? &*nonVisual_.placeholder : nullptr;
     }
     bool isHidden() const { return nonVisual_.hidden; }
+    // The offset and extent of the node's box, both (0, 0) without one; returns the box's holder,
+    // null when there is none.
+    const ShapeProperties* getPosSize(Point& offset, Point& extent) const;
+    // A placeholder that gives no offset of its own is placed where the one it stands for lies.
+    bool needsPlaceholderXfrm() const;
     // The offset and extent of the node's box; false, with nothing written, when it has no box or is
     // a placeholder whose box (no offset given) comes from the one it stands for.
     bool getXfrm(int32_t& x, int32_t& y, int32_t& cx, int32_t& cy) const;

@@ -403,9 +403,24 @@ int TextParagraph::start(SaxElementRecord& record) {
     return 1;
 }
 
+namespace {
+// A master's slide-number field holds the number's mark between two others ("\u2039#\u203A"); the
+// field then shows only the mark, which each slide replaces with its number.
+bool IsSlideNumberMark(std::string_view utf8) {
+    size_t second = 1;
+    while (second < utf8.size() && (uint8_t(utf8[second]) & 0xC0) == 0x80)
+        ++second;
+    return second < utf8.size() && utf8[second] == '#';
+}
+}  // namespace
+
 int TextParagraph::end(SaxElementRecord& record) {
-    if (record.state == kInRunText && record.localName() == "t" && !runs.empty())
-        runs.back().text.append(record.text());
+    if (record.state != kInRunText || record.localName() != "t" || runs.empty()) return 1;
+    TextRun& run = runs.back();
+    if (run.kind == TextRun::Kind::Field && run.fieldType == "slidenum" && IsSlideNumberMark(record.text()))
+        run.text = OpcString("#");
+    else
+        run.text.append(record.text());
     return 1;
 }
 
@@ -468,10 +483,14 @@ OpcString ResolveThemeTypeface(const OpcString& face, const TypefaceSet* major, 
     return face;
 }
 
-std::optional<uint8_t> ResolveCharset(std::span<const RunProperties* const> levels) {
-    for (const RunProperties* level : levels)
-        if (level && level->typefaces && level->typefaces->charset) return level->typefaces->charset;
-    return std::nullopt;
+uint8_t ResolveFontCharset(std::span<const RunProperties* const> levels) {
+    if (levels.empty()) return 0;
+    if (const RunProperties* own = levels[0]; own && own->typefaces && own->typefaces->charset.value_or(0))
+        return *own->typefaces->charset;
+    for (const RunProperties* level : levels.subspan(1))
+        if (level && level->typefaces && !level->typefaces->latin.empty())
+            return level->typefaces->charset.value_or(0);
+    return 0;
 }
 
 }  // namespace kx

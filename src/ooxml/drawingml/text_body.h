@@ -202,7 +202,9 @@ OpcString ResolveSymbolTypeface(const TypefaceSet* theme, std::span<const RunPro
 // complex-script face of the theme's major or minor set; any other face, or one whose set is
 // missing, stands as it is.
 OpcString ResolveThemeTypeface(const OpcString& face, const TypefaceSet* major, const TypefaceSet* minor);
-// The character set of the first level whose typefaces give one.
-std::optional<uint8_t> ResolveCharset(std::span<const RunProperties* const> levels);
+// The character set of a run's face: the run's own (the first level) when it gives one, else that
+// of the first further level that names a latin face; 0 when none does. A set that names no face
+// says nothing of the face it is drawn in.
+uint8_t ResolveFontCharset(std::span<const RunProperties* const> levels);
 
 }  // namespace kx

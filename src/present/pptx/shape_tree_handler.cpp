@@ -51,7 +51,8 @@ void CopyFrameBox(SlideShape& shape, const ShapeNode& node) {
 
 void InheritTransform(SlideShape& shape, PptxSlide& slide, const ShapeNode& node) {
     const PlaceholderInfo* placeholder = node.getPlaceholder();
-    if (!placeholder || !HasNoTransform(shape)) return;
+    // A box with an extent and no offset is not the shape's own place: the placeholder's stands.
+    if (!placeholder || !(HasNoTransform(shape) || node.needsPlaceholderXfrm())) return;
     const ShapeNode* source = nullptr;
     if (!slide.isMaster() && node.origin == kFromSlide) {
         source = FindPlaceholder(slide.ownEntry(), *placeholder, false);

@@ -32,9 +32,10 @@ int32_t Clamped(int64_t value) {
 // cells past the grid are not laid out. Sums are held wide: a hostile grid cannot wrap them.
 template <class Visit>
 void ForEachStartingCell(const GraphicFrameNode& node, const DmlTable& table, Visit visit) {
-    const ShapeProperties* frame = node.properties();
-    const int64_t originX = frame ? std::max(frame->x, 0) : 0;
-    int64_t top = frame ? std::max(frame->y, 0) : 0;
+    Point offset, extent;
+    node.getPosSize(offset, extent);
+    const int64_t originX = std::max(offset.x, 0);
+    int64_t top = std::max(offset.y, 0);
     const int32_t rows = table.rowCount(), columns = table.columnCount();
     for (int32_t r = 0; r < rows; ++r) {
         const DmlTableRow& row = *table.rows[size_t(r)];

@@ -530,7 +530,9 @@ TEST_F(PptxSlideTest, PlaceholdersTakeTheirBoxFromTheLayoutThenTheMaster) {
         2, R"(<a:xfrm rot="2700000"><a:off x="1828800" y="0"/><a:ext cx="1828800" cy="914400"/></a:xfrm>)",
         Para("Layout title"), R"(<p:ph type="title"/>)");
     spec.slides.push_back({.shapes = Shape(4, "", Para("Title"), R"(<p:ph type="title"/>)") +
-                                     Shape(5, "", Para("Body"), R"(<p:ph idx="1"/>)")});
+                                     // An extent without an offset: the placeholder's box stands.
+                                     Shape(5, R"(<a:xfrm><a:ext cx="914400" cy="457200"/></a:xfrm>)",
+                                           Para("Body"), R"(<p:ph idx="1"/>)")});
     PptxSlide& slide = FirstSlide(spec);
     const SlideShape* title = nullptr;
     const SlideShape* body = nullptr;

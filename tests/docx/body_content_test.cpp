@@ -290,6 +290,75 @@ TEST_F(DocxContent, ASymbolIsDrawnInItsOwnFont) {
     EXPECT_EQ(symbol.size, document->textAttrTable.at(p->charAt(0)->attr).size);
 }
 
+// The cell that follows "a": a break writes one, and the text after it goes on in a new node.
+struct BreakCell {
+    char16_t unit = 0;
+    CellKind kind = CellKind::Text;
+    uint8_t flags = 0;
+    bool textInNewNode = false;
+};
+
+BreakCell BreakAfterA(const WpDocument& document) {
+    for (int32_t n = 1; n <= document.pages->count(); ++n) {
+        const FrameNode* body = document.pages->at1(n)->bodyFrames.first();
+        const ParagraphList* list = body ? body->paragraphs() : nullptr;
+        for (const ParagraphNode* p = list ? list->first() : nullptr; p; p = list->next(p))
+            for (int32_t i = 0; i + 1 < p->charCount(); ++i)
+                if (p->charAt(i)->unit == u'a') {
+                    const CharCell& cell = *p->charAt(i + 1);
+                    return {cell.unit, cell.attrKind(), cell.attrFlags(), i + 2 == p->charCount()};
+                }
+    }
+    return {};
+}
+
+TEST_F(DocxContent, BreaksWriteTheCellOfTheirKind) {
+    package_.hyperlinks = {{.id = "rIdLink", .xml = "http://example.com/"}};
+    const struct {
+        const char* name;
+        std::string body;
+        BreakCell cell;
+        int32_t pages;
+    } cases[] = {
+        {"page", R"(<w:br w:type="page"/>)", {10, CellKind::Text, CellFlag::kPageBreak, true}, 2},
+        {"column", R"(<w:br w:type="column"/>)", {10, CellKind::Text, CellFlag::kColumnBreak, true}, 1},
+        {"text wrapping", R"(<w:br w:type="textWrapping"/>)", {11, CellKind::Text, 64, true}, 1},
+        {"line", "<w:br/>", {11, CellKind::Text, 0, true}, 1},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        package_.body = "<w:p><w:r><w:t>a</w:t>" + c.body + "<w:t>b</w:t></w:r></w:p>";
+        ASSERT_TRUE(loadWhole()) << c.name;
+        const BreakCell cell = BreakAfterA(*document);
+        EXPECT_EQ(cell.unit, c.cell.unit) << c.name;
+        EXPECT_EQ(cell.kind, c.cell.kind) << c.name;
+        EXPECT_EQ(cell.flags, c.cell.flags) << c.name;
+        EXPECT_TRUE(cell.textInNewNode) << c.name;
+        EXPECT_EQ(document->pages->count(), c.pages) << c.name;
+    }
+    // Inside a hyperlink a break is part of the link's text.
+    TearDown();
+    SetUp();
+    package_.body =
+        R"(<w:p><w:hyperlink r:id="rIdLink"><w:r><w:t>a</w:t><w:br/><w:t>b</w:t></w:r></w:hyperlink></w:p>)";
+    ASSERT_TRUE(loadWhole());
+    const BreakCell inLink = BreakAfterA(*document);
+    EXPECT_EQ(inLink.unit, 11);
+    EXPECT_EQ(inLink.kind, CellKind::Field);
+    EXPECT_EQ(inLink.flags, 0xC4);
+    // A page break in a table cell is a line break: the table stays on its page.
+    TearDown();
+    SetUp();
+    package_.body =
+        R"(<w:tbl><w:tr><w:tc><w:p><w:r><w:t>a</w:t><w:br w:type="page"/><w:t>b</w:t></w:r></w:p>)"
+        "</w:tc></w:tr></w:tbl>" +
+        Paragraph("after");
+    ASSERT_TRUE(loadWhole());
+    EXPECT_EQ(document->pages->count(), 1);
+    EXPECT_EQ(bodyText(), "a\nb\n\nafter\n");
+}
+
 TEST_F(DocxContent, LongRunsAreCutIntoLinesButLinkTextIsNot) {
     const std::string words(600, 'w');
     package_.hyperlinks = {{.id = "rIdLink", .xml = "http://example.com/"}};

@@ -241,6 +241,20 @@ TEST_F(VmlDrawings, ShapeTypeDefaultsAndCustomGeometry) {
     EXPECT_EQ(frames[2]->shape()->type, 2);
 }
 
+TEST_F(VmlDrawings, AnObjectKeepsTheFilledDefaultOfItsRunsShapeType) {
+    const std::string shape =
+        R"(<v:shape style="width:10pt;height:10pt" coordsize="10,10" path="m0,0l10,0,10,10xe"/>)";
+    package_.body = std::string("<w:p><w:r><w:pict") + kVmlNamespaces + R"(><v:shapetype filled="f"/>)" +
+                    shape + "</w:pict><w:object" + kVmlNamespaces + ">" + shape + "</w:object><w:pict" +
+                    kVmlNamespaces + ">" + shape + "</w:pict></w:r></w:p>";
+    ASSERT_TRUE(loadWhole());
+    const auto frames = Floating(*document);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[0]->shape()->fill().kind, 0);
+    EXPECT_EQ(frames[1]->shape()->fill().kind, 0) << "the object follows the shape type before it";
+    EXPECT_NE(frames[2]->shape()->fill().kind, 0) << "a new picture starts filled";
+}
+
 TEST_F(VmlDrawings, ImageDataIsAPictureWithItsWashOut) {
     // A washed-out picture: blacklevel 0.35 brightens by 70, gain 0.3 flattens by 70. An embedded
     // object shows through its picture alone.

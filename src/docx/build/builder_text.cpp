@@ -39,7 +39,17 @@ bool IsEastAsianUnit(char16_t u) {
 }  // namespace
 
 uint16_t DocxDocumentBuilder::internTextAttr(const TextAttr& attr) {
-    return document_.textAttrTable.intern(attr);
+    const int32_t found = findTextAttr(attr);
+    return found >= 0 ? static_cast<uint16_t>(found) : adoptTextAttr(attr);
+}
+
+int32_t DocxDocumentBuilder::findTextAttr(const TextAttr& attr) {
+    return document_.textAttrTable.find(attr);
+}
+
+// A full table answers the default record's index.
+uint16_t DocxDocumentBuilder::adoptTextAttr(const TextAttr& attr) {
+    return document_.textAttrTable.append(attr);
 }
 
 const TextAttr& DocxDocumentBuilder::textAttr(uint16_t index) const {

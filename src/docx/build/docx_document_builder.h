@@ -137,7 +137,10 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
     }
 
     // Attributes.
+    // Interning is a search for an equal record, then adoption of the new one when none is found.
     uint16_t internTextAttr(const TextAttr& attr);
+    int32_t findTextAttr(const TextAttr& attr);
+    uint16_t adoptTextAttr(const TextAttr& attr);
     const TextAttr& textAttr(uint16_t index) const;
 
     // Pages, paragraphs and hyperlinks.

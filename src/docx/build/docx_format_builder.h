@@ -84,6 +84,8 @@ class DocxFormatBuilder {
                        const DocxParagraphState& paragraph, bool useGrid);
     uint16_t internParagraphProps(const DocxParagraphProperties* pPr, const DocxParagraphState& paragraph);
     uint16_t internParaPropsCopy(const ParaProps& props);
+    int32_t findParaProps(const ParaProps& props);
+    uint16_t adoptParaProps(const ParaProps& props);
     bool fillLineSpacing(ParaProps& props, const DocxParagraphProperties& pPr,
                          const DocxParagraphState& paragraph, bool useGrid);
     bool gridLineSpacing(ParaProps& props, const DocxParagraphProperties& pPr,

@@ -313,11 +313,21 @@ uint16_t DocxFormatBuilder::internParagraphProps(const DocxParagraphProperties* 
                                                  const DocxParagraphState& paragraph) {
     ParaProps props = ParaProps::forDocument();
     if (pPr) fillParaProps(props, *pPr, paragraph, true);
-    return document_.paraPropsPool.intern(props);
+    return internParaPropsCopy(props);
 }
 
 uint16_t DocxFormatBuilder::internParaPropsCopy(const ParaProps& props) {
-    return document_.paraPropsPool.intern(props);
+    const int32_t found = findParaProps(props);
+    return found >= 0 ? static_cast<uint16_t>(found) : adoptParaProps(props);
+}
+
+int32_t DocxFormatBuilder::findParaProps(const ParaProps& props) {
+    return document_.paraPropsPool.find(props);
+}
+
+// A full pool answers the default record's index.
+uint16_t DocxFormatBuilder::adoptParaProps(const ParaProps& props) {
+    return document_.paraPropsPool.append(props);
 }
 
 int32_t DocxFormatBuilder::extraLeading(uint16_t index, int32_t halfPoints) const {

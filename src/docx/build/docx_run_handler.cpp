@@ -136,8 +136,10 @@ int DocxRunHandler::readElement(SaxElementRecord& record) {
             builder_.addRun({.attr = attr(), .text = "\t", .plain = paragraph_.plain()});
             break;
         case RunElement::Picture:
-            // The VML records of one w:pict or w:object live until the next one begins.
-            vml_ = std::make_unique<VmlPictureHandler>(builder_);
+            // One handler reads every w:pict and w:object of the run, so that an object's shapes take
+            // the filled default of the shape type before it.
+            if (!vml_) vml_ = std::make_unique<VmlPictureHandler>(builder_);
+            if (record.name() == "w:pict") vml_->resetFilledDefault();
             record.handler = vml_.get();
             record.state = kDocxPictureState;
             break;

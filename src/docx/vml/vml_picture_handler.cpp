@@ -12,7 +12,7 @@ VmlPictureHandler::VmlPictureHandler(DocxBuildContext& builder) : builder_(build
 
 VmlPictureHandler::~VmlPictureHandler() = default;
 
-int VmlPictureHandler::start(SaxElementRecord& record) {
+int VmlPictureHandler::startVmlElement(SaxElementRecord& record) {
     record.handler = this;
     const std::string_view name = record.name();
     if (name == "v:shapetype") {

@@ -98,15 +98,13 @@ constexpr SaxNameTable kVerticalFroms{{
 }};
 constexpr SaxNameTable kTextAnchors{{SaxName<int32_t>{"top", 0}, {"middle", 1}, {"bottom", 2}}};
 
-constexpr double kTwipsPerPoint = 20;
-
 template <class Table, class Value>
 void SetFrom(const Table& table, std::string_view value, Value& field) {
     if (auto code = table.lookup(value)) field = *code;
 }
 
 int32_t PointsToTwips(std::string_view value) {
-    return SaturateCast<int32_t>(VmlNumber(value) * kTwipsPerPoint);
+    return PtToTwips(VmlNumber(value));
 }
 
 }  // namespace

@@ -44,6 +44,10 @@ Code LookupNoCase(std::string_view text, const std::pair<std::string_view, Code>
 
 }  // namespace
 
+int32_t PtToTwips(double points) {
+    return Truncate(points * kTwipsPerPoint);
+}
+
 std::string_view VmlTrim(std::string_view text) {
     while (!text.empty() && IsSpaceChar8(static_cast<unsigned char>(text.front())))
         text.remove_prefix(1);
@@ -62,7 +66,7 @@ double VmlNumber(std::string_view text) {
 int32_t VmlStyleLength(std::string_view text) {
     text = VmlTrim(text);
     const double value = VmlNumber(text);
-    if (Contains(text, "pt")) return Truncate(value * kTwipsPerPoint);
+    if (Contains(text, "pt")) return PtToTwips(value);
     if (Contains(text, "in")) return Truncate(value * kTwipsPerInch);
     return Truncate(value);
 }
@@ -71,7 +75,7 @@ int32_t VmlLength(std::string_view text, int32_t reference, bool perspective) {
     text = VmlTrim(text);
     if (text.empty()) return 0;
     const double value = VmlNumber(text);
-    if (Contains(text, "pt")) return Truncate(value * kTwipsPerPoint);
+    if (Contains(text, "pt")) return PtToTwips(value);
     if (Contains(text, "in")) return Truncate(value * kTwipsPerInch);
     if (Contains(text, "%")) return Truncate(value / 100 * reference);
     if (perspective) return Truncate(value * kFixedOne * kEmuPerInch / kTwipsPerInch);

@@ -14,6 +14,9 @@ namespace kx {
 inline constexpr double kVmlMasterUnitsDivisor = 575;
 inline constexpr int32_t kVmlFullOpacity = 255;
 
+// Points to twips, truncated toward zero (10.5pt is 210 twips).
+int32_t PtToTwips(double points);
+
 // The text without the blanks at its ends.
 std::string_view VmlTrim(std::string_view text);
 // The leading decimal number of the text ("-4.5pt" gives -4.5, ".5in" 0.5); 0 without digits.

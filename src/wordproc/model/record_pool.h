@@ -37,10 +37,15 @@ class RecordPool {
     uint16_t intern(const Record& record) {
         if (lastHit_ < count_ && slot(lastHit_) == record) return lastHit_;
         const uint64_t hash = record.hash();
-        const uint32_t found = index_.find(hash, [&](uint32_t position) { return slot(position) == record; });
-        if (found != InternIndex::kNone) return lastHit_ = static_cast<uint16_t>(found);
+        if (const int32_t found = findHashed(record, hash); found >= 0) return static_cast<uint16_t>(found);
         if (full()) return 0;
         return lastHit_ = add(record, hash);
+    }
+
+    // The index of a record equal to `record`, or -1 when the pool holds none.
+    int32_t find(const Record& record) {
+        if (lastHit_ < count_ && slot(lastHit_) == record) return lastHit_;
+        return findHashed(record, record.hash());
     }
 
     // Adds a copy without looking for an equal record; an equal earlier record keeps answering
@@ -67,6 +72,12 @@ class RecordPool {
     struct Chunk : HeapObject {
         Record records[kChunkSize];
     };
+
+    int32_t findHashed(const Record& record, uint64_t hash) {
+        const uint32_t found = index_.find(hash, [&](uint32_t position) { return slot(position) == record; });
+        if (found == InternIndex::kNone) return -1;
+        return lastHit_ = static_cast<uint16_t>(found);
+    }
 
     Record& slot(size_t i) const { return chunks_[i >> kChunkShift]->records[i & (kChunkSize - 1)]; }
 

@@ -35,6 +35,25 @@ class FileOpenForRead {
     bool reopened_;
 };
 
+// The header of the picture record at `offset` in "Pictures"; the stream's position is kept.
+// Nothing when the eight bytes cannot all be read.
+std::optional<OfficeArtRecordHeader> ReadBlipHeader(OleStream& pictures, uint32_t offset) {
+    if (uint64_t{offset} + kBlipRecordHeaderSize > pictures.length()) return std::nullopt;
+    uint8_t bytes[kBlipRecordHeaderSize] = {};
+    const uint32_t kept = pictures.Tell();
+    pictures.Seek(offset);
+    const size_t got = pictures.Read(bytes, sizeof bytes);
+    pictures.TakeError();
+    pictures.Seek(kept);
+    if (got != sizeof bytes) return std::nullopt;
+    ByteReader in{std::span<const uint8_t>(bytes)};
+    const uint16_t options = in.u16();
+    return OfficeArtRecordHeader{.version = static_cast<uint16_t>(options & 0xF),
+                                 .instance = static_cast<uint16_t>(options >> 4),
+                                 .type = OfficeArtType{in.u16()},
+                                 .length = in.u32()};
+}
+
 BlipData BlipDataOf(const OfficeArtBlipPayload& payload) {
     return BlipData{.instance = payload.instance, .offset = payload.offset, .length = payload.length};
 }
@@ -75,7 +94,9 @@ std::optional<BlipData> LocateBlip(PptPresentation& deck, uint32_t index) {
     OleStream* pictures = file->OpenStream(kPicturesStream);
     file->TakeError();
     if (!pictures) return std::nullopt;
-    const auto payload = LocateOfficeArtBlip(*pictures, entry.offset);
+    const auto header = ReadBlipHeader(*pictures, entry.offset);
+    const auto payload =
+        header ? OfficeArtBlipPayloadOf(*header, entry.offset, pictures->length()) : std::nullopt;
     if (!payload) return std::nullopt;
     BlipData data = BlipDataOf(*payload);
     data.stream = pictures;

@@ -144,7 +144,7 @@ PptPictureSource::PptPictureSource(PptPresentation& deck, uint32_t blipIndex, co
 
 PptPictureSource::~PptPictureSource() = default;
 
-void PptPictureSource::releaseDecoded() {
+void PptPictureSource::releaseCache() {
     kept_.reset();
     keptColour_ = kNoColour;
     setKeptZoom(0);
@@ -159,13 +159,13 @@ SourcePicture PptPictureSource::draw(const PictureTarget& request, uint32_t& col
     uint32_t wanted = look_.transparentColor != kNoColour ? look_.transparentColor : colour;
     const int32_t width = ClampToInt32(int64_t{request.right} - request.left);
     const int32_t height = ClampToInt32(int64_t{request.bottom} - request.top);
-    if (kept_ && (width != keptWidth_ || height != keptHeight_)) releaseDecoded();
-    if (!keep && kept_ && keptColour_ != kNoColour) releaseDecoded();
+    if (kept_ && (width != keptWidth_ || height != keptHeight_)) releaseCache();
+    if (!keep && kept_ && keptColour_ != kNoColour) releaseCache();
     if (kept_) {
         colour = keptColour_;
         if (keep) return Lent(*kept_);
         SourcePicture handed{.owned = std::move(kept_)};
-        releaseDecoded();
+        releaseCache();
         return handed;
     }
     PictureTarget target = request;

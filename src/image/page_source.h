@@ -42,7 +42,7 @@ class PageSource : public HeapObject {
     // The picture's encoded bytes, empty when they cannot be read.
     virtual Vector<uint8_t> load() = 0;
     // Drops the kept copy and the colour it was made for.
-    virtual void releaseDecoded() = 0;
+    virtual void releaseCache() = 0;
 
     // The adjustments the document stores with the picture.
     virtual CropFractions crop() const { return {}; }

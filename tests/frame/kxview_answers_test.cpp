@@ -506,6 +506,22 @@ TEST_F(KxviewAnswers, TextOutsideTheBasicPlaneIsUtf8) {
     EXPECT_EQ(std::system(("iconv -f UTF-8 -t UTF-8 " + checked + " >/dev/null").c_str()), 0);
 }
 
+// A PresentationML package under a .ppt name opens as the package it is.
+TEST_F(KxviewAnswers, APackageNamedAsABinaryDeckOpensAsAPackage) {
+    const std::string box =
+        R"(<a:xfrm><a:off x="914400" y="914400"/><a:ext cx="6400800" cy="914400"/></a:xfrm>)";
+    test::DeckSpec deck;
+    deck.slides.push_back({.shapes = test::Shape(2, box, test::Para("First slide"))});
+    deck.slides.push_back({.shapes = test::Shape(2, box, test::Para("Second slide"))});
+    const std::string path = folder_.Write("package.ppt", test::BuildDeck(deck));
+    const Ran text = RunKxview("text " + path);
+    EXPECT_EQ(text.status, 0) << text.out;
+    EXPECT_EQ(text.out, "First slide\nSecond slide\n");
+    const Ran info = RunKxview("info " + path);
+    EXPECT_EQ(info.status, 0) << info.out;
+    EXPECT_NE(info.out.find("\"pages\": 2"), std::string::npos) << info.out;
+}
+
 // A heap too small for the document's first screen is named once, with the heap to try, and the
 // steps that could only fail for it are not blamed.
 TEST_F(KxviewAnswers, AViewThatTheHeapCannotHoldSaysThatAlone) {

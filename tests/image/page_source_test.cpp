@@ -13,7 +13,7 @@ class CountedSource : public PageSource {
     ~CountedSource() override { --alive_; }
     SourcePicture draw(const PictureTarget&, uint32_t&, bool) override { return {}; }
     Vector<uint8_t> load() override { return {}; }
-    void releaseDecoded() override {}
+    void releaseCache() override {}
 
   private:
     int& alive_;

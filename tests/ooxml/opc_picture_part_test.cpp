@@ -119,7 +119,7 @@ TEST_F(OpcPicturePartTest, DrawsDecodedAndCroppedAndKeepsACopyWhenAsked) {
     EXPECT_EQ(kept.owned, nullptr);
     EXPECT_EQ(kept.get()->width(), 2);
     EXPECT_EQ(right.draw(Box(4, 2), colour, true).get(), kept.get());
-    right.releaseDecoded();
+    right.releaseCache();
     SourcePicture again = right.draw(Box(4, 2), colour, false);
     ASSERT_TRUE(again);
     EXPECT_NE(again.owned, nullptr);

@@ -384,7 +384,7 @@ TEST(PageDrawing, ShapesTakeACroppedOrRecolouredPictureFromItsSource) {
             ++loads;
             return {};
         }
-        void releaseDecoded() override {}
+        void releaseCache() override {}
         CropFractions crop() const override { return cut; }
         bool recolours() const override { return duotone; }
         CropFractions cut;
@@ -426,7 +426,7 @@ TEST(PageDrawing, FramePicturesAreAdjustedOnce) {
             ++loads;
             return {};
         }
-        void releaseDecoded() override {}
+        void releaseCache() override {}
         int colourMode() const override { return mode; }
         int mode = 0, draws = 0, loads = 0;
     };
@@ -468,7 +468,7 @@ TEST(PageDrawing, PicturesFromASourceFollowTheZoom) {
             return {.owned = nullptr, .kept = kept.get()};
         }
         Vector<uint8_t> load() override { return {}; }
-        void releaseDecoded() override { kept.reset(), ++releases; }
+        void releaseCache() override { kept.reset(), ++releases; }
         DibPtr kept;
         int draws = 0, releases = 0;
     } source;

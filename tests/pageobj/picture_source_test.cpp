@@ -27,7 +27,7 @@ TEST(PageRecord, PictureSourcesAreNamedOnlyWithinTheOpenDocument) {
     struct StillSource : PageSource {
         SourcePicture draw(const PictureTarget&, uint32_t&, bool) override { return {}; }
         Vector<uint8_t> load() override { return {}; }
-        void releaseDecoded() override { ++released; }
+        void releaseCache() override { ++released; }
         int released = 0;
     } still;
     PageSource* source = &still;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frame/document/deck_reader.h"
+#include "frame/document/pptx_document_reader.h"
 #include "present/ppt/binary_deck.h"
 
 namespace kx {
@@ -16,18 +17,21 @@ int FailureCode() {
 
 class PptDocumentReader final : public DeckReader {
   public:
-    // Opens the deck and converts its masters; the slides wait for their pages.
+    // Opens the deck and converts its masters; the slides wait for their pages. A file of this
+    // name that holds no binary deck may be a PresentationML package, and is read as one.
     int open(const ReaderOpenParameters& parameters) override {
         ReleasePresentationDocument();
         path_ = parameters.path;
         PptxSlideLoadResult result;
         if (!PptLoadSlide(request(1, true), result)) {
-            if (result.retryAsPackage) return Fail(kPptNotPowerPoint);
-            return Fail(FailureCode());
+            if (!result.retryAsPackage) return Fail(FailureCode());
+            package_ = MakePptxDocumentReader();
+            return package_->open(parameters);
         }
         return 1;
     }
     int loadPage(PageLoadRequest& request) override {
+        if (package_) return package_->loadPage(request);
         PptxSlideLoadResult result;
         if (!PptLoadSlide(this->request(request.page, false), result) || !result.page)
             return Fail(FailureCode());
@@ -40,6 +44,7 @@ class PptDocumentReader final : public DeckReader {
     }
 
     std::string path_;
+    std::unique_ptr<DocumentReader> package_;
 };
 
 }  // namespace

@@ -31,7 +31,7 @@ class OpcPicturePart final : public PageSource {
 
     SourcePicture draw(const PictureTarget& request, uint32_t& colour, bool keep) override;
     Vector<uint8_t> load() override;
-    void releaseDecoded() override { kept_.reset(); }
+    void releaseCache() override { kept_.reset(); }
     CropFractions crop() const override { return crop_; }
     bool recolours() const override { return duotone_.has_value(); }
     const void* ownerObject() const override { return package_; }

@@ -89,7 +89,7 @@ PictureBitmap DrawFromSource(const PageDrawView& view, PageSource& source, const
                              uint32_t wantedKey, DeviceContext* dc) {
     const auto zoom = static_cast<uint32_t>(view.zoom);
     if (source.keptZoom() != zoom) {
-        source.releaseDecoded();
+        source.releaseCache();
         source.setKeptZoom(zoom);
     }
     uint32_t key = wantedKey;

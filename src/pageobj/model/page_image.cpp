@@ -14,7 +14,7 @@ void DecodedPictureDeleter::operator()(Dib* dib) const {
 
 // The source stays the reader's; only what it decoded for this image is let go.
 PageImage::~PageImage() {
-    if (source) source->releaseDecoded();
+    if (source) source->releaseCache();
     ReleaseData();
 }
 

@@ -126,8 +126,7 @@ bool PresentationDocument::openDeck(const SlideLoadRequest& request) {
     return deck_ != nullptr;
 }
 
-// Masters become pages of their own, once; a master that does not convert is left out.
-bool PresentationDocument::preparePages() {
+void PresentationDocument::convertPptMasters() {
     for (size_t i = 0;; ++i) {
         SlideModel model;
         model.runFormats = &runFormats;
@@ -136,9 +135,6 @@ bool PresentationDocument::preparePages() {
         if (!deck_->parseMaster(i, model)) break;
         appendMasterPages(model);
     }
-    pageCount = std::max(deck_->slideCount(), 1);
-    fillDocumentInfo(true);
-    return true;
 }
 
 void PresentationDocument::selectSlide(int32_t slide) {
@@ -148,7 +144,7 @@ void PresentationDocument::selectSlide(int32_t slide) {
     if (!deck_->parseSlide(currentSlide, *slideModel_)) resultCode = kPptDamaged;
 }
 
-bool PresentationDocument::renderPage(PptxSlideLoadResult& result) {
+bool PresentationDocument::renderSlidePage(PptxSlideLoadResult& result) {
     building_ = std::make_unique<PageObjectPage>();
     if (!drawSlideToPage(*building_, *slideModel_)) {
         building_.reset();
@@ -162,21 +158,15 @@ bool PresentationDocument::renderPage(PptxSlideLoadResult& result) {
 }
 
 // A cancel or a failed allocation drops the page being built and passes on.
-bool PresentationDocument::renderSelectedSlide(PptxSlideLoadResult& result) {
+bool PresentationDocument::renderFirstSlide(PptxSlideLoadResult& result) {
     bool done = false;
-    zem_try([&] { done = renderPage(result); },
+    zem_try([&] { done = renderSlidePage(result); },
             [&](int) {
                 building_.reset();
                 result.page.reset();
                 Rethrow();
             });
     return done;
-}
-
-bool PresentationDocument::renderSlide(int32_t slide, PptxSlideLoadResult& result) {
-    fillDocumentInfo(true);
-    selectSlide(slide);
-    return renderSelectedSlide(result);
 }
 
 // A file left open by a cancelled request is still good to read.
@@ -198,6 +188,19 @@ void ReleasePresentationDocument() {
 
 namespace {
 
+bool PptPreparePages(PresentationDocument& doc) {
+    doc.convertPptMasters();
+    doc.pageCount = std::max(doc.deck()->slideCount(), 1);
+    doc.fillDocumentInfo(true);
+    return true;
+}
+
+bool PptRenderSlide(PresentationDocument& doc, int32_t slide, PptxSlideLoadResult& result) {
+    doc.fillDocumentInfo(true);
+    doc.selectSlide(slide);
+    return doc.renderFirstSlide(result);
+}
+
 bool FirstPptRequest(const SlideLoadRequest& request, PptxSlideLoadResult& result) {
     Global() = std::make_unique<PresentationDocument>();
     PresentationDocument& doc = *Global();
@@ -209,11 +212,11 @@ bool FirstPptRequest(const SlideLoadRequest& request, PptxSlideLoadResult& resul
             if (!doc.openDeck(request)) return;
             result.documentText = doc.deck()->documentText();
             Milestone(20);
-            if (!doc.preparePages()) return;
+            if (!PptPreparePages(doc)) return;
             Milestone(40);
             doc.selectSlide(request.page);
             Milestone(60);
-            if (!request.noRendering && !doc.renderSelectedSlide(result)) return;
+            if (!request.noRendering && !doc.renderFirstSlide(result)) return;
             Milestone(80);
             ok = true;
         },
@@ -249,7 +252,7 @@ bool LaterPptRequest(PresentationDocument& doc, const SlideLoadRequest& request,
             doc.newSlideModel();
             doc.requestedSlide = uint16_t(std::clamp(request.page, 1, int32_t(UINT16_MAX)));
             doc.resultCode = kPptOk;
-            ok = doc.renderSlide(request.page, result) && doc.resultCode == kPptOk;
+            ok = PptRenderSlide(doc, request.page, result) && doc.resultCode == kPptOk;
         },
         [&](int) {
             doc.dropSlideModel();

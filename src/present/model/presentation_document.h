@@ -61,10 +61,11 @@ class PresentationDocument : public HeapObject {
 
     // The binary deck's steps.
     bool openDeck(const SlideLoadRequest& request);
-    bool preparePages();
+    // Masters become pages of their own, once; a master that does not convert is left out.
+    void convertPptMasters();
     void selectSlide(int32_t slide);
-    bool renderSlide(int32_t slide, PptxSlideLoadResult& result);
-    bool renderSelectedSlide(PptxSlideLoadResult& result);
+    // Draws the slide selected last into a new page and hands it to `result`.
+    bool renderFirstSlide(PptxSlideLoadResult& result);
     bool reopenFile(const char* path);
     void closeFile();
 
@@ -91,7 +92,7 @@ class PresentationDocument : public HeapObject {
     PageObjectPagePtr building_;
 
   private:
-    bool renderPage(PptxSlideLoadResult& result);
+    bool renderSlidePage(PptxSlideLoadResult& result);
     void appendMasterPages(SlideModel& master);
     void sizeModel(SlideModel& model) const;
 };

@@ -177,7 +177,7 @@ void SetFillFocus(SlideFillProps& fill, int32_t value) {
 void SetFillBlip(SlideFillProps& fill, uint32_t index, SlidePictureStore* pictures) {
     if (!pictures) return;
     const bool pattern = fill.kind == SlideFillKind::Pattern;
-    std::optional<SlidePictureEntry> entry = pictures->DescribeBlip(index, pattern);
+    std::optional<BlipInfo> entry = pictures->DescribeBlip(index, pattern);
     if (!entry) return;
     if (fill.kind == SlideFillKind::Texture || fill.kind == SlideFillKind::Picture) {
         auto detail = std::make_unique<SlideFillDetail>();

@@ -12,7 +12,7 @@ namespace kx {
 class PageSource;
 
 // One picture of the store, as a fill takes it over.
-struct SlidePictureEntry {
+struct BlipInfo {
     int32_t kind = 0;  // a BLIP type or image-type code
     DibPtr picture;    // decoded now, or null when it is decoded lazily through a source
     uint32_t transparentColor = 0xFFFFFFFF;
@@ -25,7 +25,7 @@ class SlidePictureStore {
     virtual ~SlidePictureStore() = default;
     // The picture at a store index, decoded when `patternBitmap` asks for the 1-bit bitmap of a
     // pattern fill; nothing for an index the store does not hold.
-    virtual std::optional<SlidePictureEntry> DescribeBlip(uint32_t index, bool patternBitmap) = 0;
+    virtual std::optional<BlipInfo> DescribeBlip(uint32_t index, bool patternBitmap) = 0;
     // The lazily decoded source of the picture at an index, owned by the deck; null when none.
     virtual PageSource* SourceFor(uint32_t index) = 0;
 };

@@ -38,6 +38,17 @@ struct MasterRepeats {
     Vector<PptRecordHeader> numberShapes = {};
 };
 
+// The master's placeholder shape of header/footer field `field` (date, header, footer, slide
+// number), when the slide shows that field.
+std::optional<PptRecordHeader> HeaderFooterPlaceholderOffset(const MasterRepeats& master, size_t field,
+                                                             const HeaderFooterState& slide) {
+    constexpr HeaderFooterFlag kShown[] = {HeaderFooterFlag::HasDate, HeaderFooterFlag::Header,
+                                           HeaderFooterFlag::Footer, HeaderFooterFlag::SlideNumber};
+    static_assert(std::size(kShown) == kHeaderFooterFields);
+    if (field >= kHeaderFooterFields || !slide.has(kShown[field])) return std::nullopt;
+    return master.placeholders[field];
+}
+
 // A shape of no type that holds text shows its text alone, as a text box.
 constexpr uint16_t kTextBoxShapeType = 202;
 
@@ -246,11 +257,9 @@ void BinaryDeck::parseRepeats(const SlideEntry& entry, const HeaderFooterState& 
         parseTopLevelGroup(shape, text, properties, model);
     const bool titleSlide = entry.slide.layoutGeometry == kTitleSlideLayout;
     if (titleSlide && deck_->documentAtom().omitTitlePlace) return;
-    constexpr HeaderFooterFlag kWanted[] = {HeaderFooterFlag::HasDate, HeaderFooterFlag::Header,
-                                            HeaderFooterFlag::Footer, HeaderFooterFlag::SlideNumber};
     for (size_t field = 0; field < kHeaderFooterFields; ++field)
-        if (repeats->placeholders[field] && state.has(kWanted[field]))
-            parseTopLevelGroup(*repeats->placeholders[field], text, properties, model);
+        if (auto placeholder = HeaderFooterPlaceholderOffset(*repeats, field, state))
+            parseTopLevelGroup(*placeholder, text, properties, model);
 }
 
 void BinaryDeck::parseEntry(const SlideEntry& entry, SlideModel& model, uint32_t number, bool master) {

@@ -35,6 +35,25 @@ class FileOpenForRead {
     bool reopened_;
 };
 
+// The header of the picture record at `offset` in "Pictures"; the stream's position is kept.
+// Nothing when the eight bytes cannot all be read.
+std::optional<OfficeArtRecordHeader> ReadBlipHeader(OleStream& pictures, uint32_t offset) {
+    if (uint64_t{offset} + kBlipRecordHeaderSize > pictures.length()) return std::nullopt;
+    uint8_t bytes[kBlipRecordHeaderSize] = {};
+    const uint32_t kept = pictures.Tell();
+    pictures.Seek(offset);
+    const size_t got = pictures.Read(bytes, sizeof bytes);
+    pictures.TakeError();
+    pictures.Seek(kept);
+    if (got != sizeof bytes) return std::nullopt;
+    ByteReader in{std::span<const uint8_t>(bytes)};
+    const uint16_t options = in.u16();
+    return OfficeArtRecordHeader{.version = static_cast<uint16_t>(options & 0xF),
+                                 .instance = static_cast<uint16_t>(options >> 4),
+                                 .type = OfficeArtType{in.u16()},
+                                 .length = in.u32()};
+}
+
 BlipData BlipDataOf(const OfficeArtBlipPayload& payload) {
     return BlipData{.instance = payload.instance, .offset = payload.offset, .length = payload.length};
 }
@@ -75,7 +94,9 @@ std::optional<BlipData> LocateBlip(PptPresentation& deck, uint32_t index) {
     OleStream* pictures = file->OpenStream(kPicturesStream);
     file->TakeError();
     if (!pictures) return std::nullopt;
-    const auto payload = LocateOfficeArtBlip(*pictures, entry.offset);
+    const auto header = ReadBlipHeader(*pictures, entry.offset);
+    const auto payload =
+        header ? OfficeArtBlipPayloadOf(*header, entry.offset, pictures->length()) : std::nullopt;
     if (!payload) return std::nullopt;
     BlipData data = BlipDataOf(*payload);
     data.stream = pictures;
@@ -123,7 +144,7 @@ PptPictureSource::PptPictureSource(PptPresentation& deck, uint32_t blipIndex, co
 
 PptPictureSource::~PptPictureSource() = default;
 
-void PptPictureSource::releaseDecoded() {
+void PptPictureSource::releaseCache() {
     kept_.reset();
     keptColour_ = kNoColour;
     setKeptZoom(0);
@@ -138,13 +159,13 @@ SourcePicture PptPictureSource::draw(const PictureTarget& request, uint32_t& col
     uint32_t wanted = look_.transparentColor != kNoColour ? look_.transparentColor : colour;
     const int32_t width = ClampToInt32(int64_t{request.right} - request.left);
     const int32_t height = ClampToInt32(int64_t{request.bottom} - request.top);
-    if (kept_ && (width != keptWidth_ || height != keptHeight_)) releaseDecoded();
-    if (!keep && kept_ && keptColour_ != kNoColour) releaseDecoded();
+    if (kept_ && (width != keptWidth_ || height != keptHeight_)) releaseCache();
+    if (!keep && kept_ && keptColour_ != kNoColour) releaseCache();
     if (kept_) {
         colour = keptColour_;
         if (keep) return Lent(*kept_);
         SourcePicture handed{.owned = std::move(kept_)};
-        releaseDecoded();
+        releaseCache();
         return handed;
     }
     PictureTarget target = request;

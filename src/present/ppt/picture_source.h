@@ -64,7 +64,7 @@ class PptPictureSource final : public PageSource {
 
     SourcePicture draw(const PictureTarget& request, uint32_t& colour, bool keep) override;
     Vector<uint8_t> load() override;
-    void releaseDecoded() override;
+    void releaseCache() override;
 
     CropFractions crop() const override { return look_.crop; }
     int brightness() const override { return look_.brightness; }

@@ -29,10 +29,10 @@ uint32_t DibByteSize(const Dib& dib) {
 
 }  // namespace
 
-std::optional<SlidePictureEntry> DescribePptBlip(PptPresentation& deck, uint32_t index, bool decodeNow) {
+std::optional<BlipInfo> DescribePptBlip(PptPresentation& deck, uint32_t index, bool decodeNow) {
     auto blip = LocateBlip(deck, index);
     if (!blip) return std::nullopt;
-    SlidePictureEntry entry;
+    BlipInfo entry;
     if (blip->isMetafile() && !decodeNow) {
         entry.kind = static_cast<int32_t>(blip->imageType());
         return entry;
@@ -68,7 +68,7 @@ std::optional<SlidePictureEntry> DescribePptBlip(PptPresentation& deck, uint32_t
     return entry;
 }
 
-std::optional<SlidePictureEntry> PptPictureStore::DescribeBlip(uint32_t index, bool patternBitmap) {
+std::optional<BlipInfo> PptPictureStore::DescribeBlip(uint32_t index, bool patternBitmap) {
     return DescribePptBlip(deck_, index, patternBitmap);
 }
 

@@ -14,12 +14,12 @@ class PptPresentation;
 // Describes picture `index` (1-based) of the deck's store. With `decodeNow`, or for a picture that
 // is not a metafile, its size is read and (with `decodeNow`) the picture decoded at a size the heap
 // can hold; a metafile that need not be decoded is described by its type alone.
-std::optional<SlidePictureEntry> DescribePptBlip(PptPresentation& deck, uint32_t index, bool decodeNow);
+std::optional<BlipInfo> DescribePptBlip(PptPresentation& deck, uint32_t index, bool decodeNow);
 
 class PptPictureStore final : public SlidePictureStore {
   public:
     explicit PptPictureStore(PptPresentation& deck) : deck_(deck) {}
-    std::optional<SlidePictureEntry> DescribeBlip(uint32_t index, bool patternBitmap) override;
+    std::optional<BlipInfo> DescribeBlip(uint32_t index, bool patternBitmap) override;
     PageSource* SourceFor(uint32_t index) override;
 
   private:

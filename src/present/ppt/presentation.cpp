@@ -35,6 +35,52 @@ Vector<uint8_t> ReadWholeStream(OleFile& file, std::string_view name) {
     return bytes;
 }
 
+struct CurrentUserFields {
+    uint32_t size = 0;
+    uint32_t headerToken = 0;
+    uint32_t currentEdit = 0;
+    uint16_t userNameLength = 0;
+};
+
+std::optional<CurrentUserFields> ReadCurrentUserFields(ByteReader in) {
+    in.skip(kRecordHeaderSize);
+    CurrentUserFields fields{
+        .size = in.u32(), .headerToken = in.u32(), .currentEdit = in.u32(), .userNameLength = in.u16()};
+    if (in.failed()) return std::nullopt;
+    return fields;
+}
+
+// The atom whose header `in` has just read.
+std::optional<UserEditAtom> ReadUserEditAtom(ByteReader& in) {
+    UserEditAtom edit{.lastSlideId = in.i32(),
+                      .version = in.u32(),
+                      .previousEdit = in.u32(),
+                      .persistDirectory = in.u32(),
+                      .documentPersistId = in.u32(),
+                      .persistIdSeed = in.u32(),
+                      .lastView = in.u16()};
+    if (in.failed()) return std::nullopt;
+    return edit;
+}
+
+DocumentAtom ReadDocumentAtom(ByteReader body) {
+    DocumentAtom atom;
+    atom.slideWidth = body.i32();
+    atom.slideHeight = body.i32();
+    atom.notesWidth = body.i32();
+    atom.notesHeight = body.i32();
+    body.skip(8);  // the zoom ratio
+    atom.notesMasterPersistId = body.u32();
+    atom.handoutMasterPersistId = body.u32();
+    atom.firstSlideNumber = body.u16();
+    atom.slideSizeType = body.u16();
+    atom.saveWithFonts = body.u8();
+    atom.omitTitlePlace = body.u8();
+    atom.rightToLeft = body.u8();
+    atom.showComments = body.u8();
+    return atom;
+}
+
 }  // namespace
 
 PptPresentation::PptPresentation(const char* path) : PptPresentation(OpenDocumentCompoundFile(path)) {
@@ -83,7 +129,7 @@ bool PptPresentation::read(uint16_t& requestedSlide) {
         return false;
     };
     PptReadStep();
-    if (!readTopLevel()) return fail(PptResult::Damaged);
+    if (!indexTopLevel()) return fail(PptResult::Damaged);
     PptReadStep();
     if (PptResult edits = readUserEdits(); edits != PptResult::Ok) return fail(edits);
     PptReadStep();
@@ -104,7 +150,7 @@ bool PptPresentation::read(uint16_t& requestedSlide) {
     return true;
 }
 
-bool PptPresentation::readTopLevel() {
+bool PptPresentation::indexTopLevel() {
     topLevel_.build(document_, 0, static_cast<uint32_t>(document_.size()));
     return !document_.empty();
 }
@@ -117,17 +163,13 @@ PptResult PptPresentation::readCurrentUserAtom(uint32_t& currentEdit) {
     const size_t got = stream->Read(bytes, sizeof bytes);
     file_->TakeError();
 
-    ByteReader in(std::span<const uint8_t>(bytes, got));
-    in.skip(kRecordHeaderSize);
-    const uint32_t size = in.u32();
-    const uint32_t token = in.u32();
-    const uint32_t offset = in.u32();
-    const uint16_t userNameLength = in.u16();
-    if (in.failed()) return PptResult::Damaged;
-    if (token == kEncryptedCurrentUserToken) return PptResult::Encrypted;
-    if (size != kCurrentUserSize || token != kCurrentUserToken || userNameLength >= kMaxUserNameLength)
+    const auto user = ReadCurrentUserFields(ByteReader(std::span<const uint8_t>(bytes, got)));
+    if (!user) return PptResult::Damaged;
+    if (user->headerToken == kEncryptedCurrentUserToken) return PptResult::Encrypted;
+    if (user->size != kCurrentUserSize || user->headerToken != kCurrentUserToken ||
+        user->userNameLength >= kMaxUserNameLength)
         return PptResult::Damaged;
-    currentEdit = offset;
+    currentEdit = user->currentEdit;
     return PptResult::Ok;
 }
 
@@ -149,14 +191,9 @@ PptResult PptPresentation::readUserEdits() {
         in.seek(offset);
         auto header = ReadPptRecordHeader(in);
         if (!header || !header->is(RecordType::UserEditAtom)) return PptResult::Damaged;
-        UserEditAtom edit{.lastSlideId = in.i32(),
-                          .version = in.u32(),
-                          .previousEdit = in.u32(),
-                          .persistDirectory = in.u32(),
-                          .documentPersistId = in.u32(),
-                          .persistIdSeed = in.u32(),
-                          .lastView = in.u16()};
-        if (in.failed() || edit.lastView > kMaxLastView) return PptResult::Damaged;
+        const auto read = ReadUserEditAtom(in);
+        if (!read || read->lastView > kMaxLastView) return PptResult::Damaged;
+        const UserEditAtom& edit = *read;
         if (newest) newestEdit_ = edit;
         newest = false;
 
@@ -183,20 +220,7 @@ bool PptPresentation::locateDocument() {
     documentHeader_ = *document;
     documentChildren_.build(document_, *document);
 
-    ByteReader body = PptRecordBody(document_, *atom);
-    documentAtom_.slideWidth = body.i32();
-    documentAtom_.slideHeight = body.i32();
-    documentAtom_.notesWidth = body.i32();
-    documentAtom_.notesHeight = body.i32();
-    body.skip(8);  // the zoom ratio
-    documentAtom_.notesMasterPersistId = body.u32();
-    documentAtom_.handoutMasterPersistId = body.u32();
-    documentAtom_.firstSlideNumber = body.u16();
-    documentAtom_.slideSizeType = body.u16();
-    documentAtom_.saveWithFonts = body.u8();
-    documentAtom_.omitTitlePlace = body.u8();
-    documentAtom_.rightToLeft = body.u8();
-    documentAtom_.showComments = body.u8();
+    documentAtom_ = ReadDocumentAtom(PptRecordBody(document_, *atom));
     readDocumentText();
     readOutlineTextProps9();
     return true;

@@ -161,7 +161,7 @@ class PptPresentation : public HeapObject {
     std::optional<PptRecordHeader> findPptTag(const PptRecordHeader& container, uint32_t number) const;
 
   private:
-    bool readTopLevel();
+    bool indexTopLevel();
     PptResult readCurrentUserAtom(uint32_t& currentEdit);
     PptResult readUserEdits();
     bool locateDocument();

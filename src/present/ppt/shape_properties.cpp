@@ -380,10 +380,10 @@ bool ReadBackgroundShape(ShapePropertyContext& context, const PptRecordHeader& c
     return read;
 }
 
-std::optional<SlidePictureEntry> PptSlidePictures::DescribeBlip(uint32_t index, bool patternBitmap) {
+std::optional<BlipInfo> PptSlidePictures::DescribeBlip(uint32_t index, bool patternBitmap) {
     auto blip = LocateBlip(deck_, index);
     if (!blip) return std::nullopt;
-    SlidePictureEntry entry;
+    BlipInfo entry;
     entry.kind = blip->instance & ~1;
     entry.byteSize = blip->length;
     if (patternBitmap) {

@@ -42,7 +42,7 @@ bool ReadBackgroundShape(ShapePropertyContext& context, const PptRecordHeader& c
 class PptSlidePictures final : public SlidePictureStore {
   public:
     explicit PptSlidePictures(PptPresentation& deck) : deck_(deck) {}
-    std::optional<SlidePictureEntry> DescribeBlip(uint32_t index, bool patternBitmap) override;
+    std::optional<BlipInfo> DescribeBlip(uint32_t index, bool patternBitmap) override;
     PageSource* SourceFor(uint32_t index) override;
 
   private:

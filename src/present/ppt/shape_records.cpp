@@ -83,20 +83,22 @@ std::optional<PptRecordHeader> FindMasterShape(const PptPresentation& deck, uint
     return std::nullopt;
 }
 
-ShapeRecord ReadShapeRecord(const PptPresentation& deck, const PptRecordHeader& container,
-                            ShapePropertyTable& properties) {
-    const std::span<const uint8_t> stream = deck.stream();
-    ShapeRecord shape{.container = container};
-    RecordIndex children;
-    children.build(stream, container);
+namespace {
 
-    if (const PptRecordHeader* fsp = children.find(RecordType::Fsp)) {
-        ByteReader in = PptRecordBody(stream, *fsp);
-        shape.shapeId = in.u32();
-        shape.flags = in.u32();
-        shape.type = fsp->instance;
-        shape.hasFsp = true;
-    }
+void ReadShapeAtom(std::span<const uint8_t> stream, RecordIndex& children, ShapeRecord& shape) {
+    const PptRecordHeader* fsp = children.find(RecordType::Fsp);
+    if (!fsp) return;
+    ByteReader in = PptRecordBody(stream, *fsp);
+    shape.shapeId = in.u32();
+    shape.flags = in.u32();
+    shape.type = fsp->instance;
+    shape.hasFsp = true;
+}
+
+// The shape's own properties over the defaults, then what it leaves to its master shape.
+void ReadShapeProperties(const PptPresentation& deck, RecordIndex& children, ShapeRecord& shape,
+                         ShapePropertyTable& properties) {
+    const std::span<const uint8_t> stream = deck.stream();
     if (const PptRecordHeader* fopt = children.find(RecordType::Fopt, RecordIndex::From::Around)) {
         properties.readFopt(stream, *fopt);
         shape.hasFopt = true;
@@ -113,11 +115,27 @@ ShapeRecord ReadShapeRecord(const PptPresentation& deck, const PptRecordHeader& 
         }
     }
     shape.rotation = properties.signedValue(PropertyId::Rotation);
+}
 
+void ReadShapeAnchors(std::span<const uint8_t> stream, RecordIndex& children, ShapeRecord& shape) {
     if (const PptRecordHeader* anchor = children.find(RecordType::ClientAnchor, RecordIndex::From::Around))
         shape.clientAnchor = ReadClientAnchor(PptRecordBody(stream, *anchor), anchor->length);
     else if (const PptRecordHeader* child = children.find(RecordType::ChildAnchor, RecordIndex::From::Around))
         shape.childAnchor = ReadChildAnchor(PptRecordBody(stream, *child), child->length);
+}
+
+}  // namespace
+
+ShapeRecord ReadShapeRecord(const PptPresentation& deck, const PptRecordHeader& container,
+                            ShapePropertyTable& properties) {
+    const std::span<const uint8_t> stream = deck.stream();
+    ShapeRecord shape{.container = container};
+    RecordIndex children;
+    children.build(stream, container);
+
+    ReadShapeAtom(stream, children, shape);
+    ReadShapeProperties(deck, children, shape, properties);
+    ReadShapeAnchors(stream, children, shape);
     if (std::optional<ByteReader> in = children.seekToChild(stream, RecordType::Fspgr))
         shape.groupBox =
             BoxRect{.left = in->i32(), .top = in->i32(), .right = in->i32(), .bottom = in->i32()};

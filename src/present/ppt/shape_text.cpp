@@ -578,8 +578,10 @@ void ApplyTextFrameProperties(const ShapePropertyTable& properties, SlideShape& 
     const int32_t direction = valueOr(TextBoxProperty::FontDirection, 0);
     if (direction == 1 || direction == 3) vertical = !vertical;
     set(TextBoxProperty::TextFlow, vertical);
-    const int32_t r = direction * -9000 + baseRotation;
-    if (r != 0) shape.text->rotation = (r / -100 + 360) % 360;
+    // The font direction counts quarter turns; a file may hold any value, so the turn is worked
+    // out wide and brought into 0-359.
+    const int64_t r = int64_t{direction} * -9000 + baseRotation;
+    if (r != 0) shape.text->rotation = static_cast<int32_t>((r / -100 % 360 + 360) % 360);
     if (properties.isSet(static_cast<uint16_t>(TextBoxProperty::FitTextToShape)))
         set(TextBoxProperty::FitTextToShape, valueOr(TextBoxProperty::FitTextToShape, 0));
     set(TextBoxProperty::WrapText, valueOr(TextBoxProperty::WrapText, 0));

@@ -111,7 +111,7 @@ Vector<uint8_t> DocBlipSource::load() {
     return s ? ReadBlipPayload(*s, key_.recordOffset) : Vector<uint8_t>{};
 }
 
-void DocBlipSource::releaseDecoded() {
+void DocBlipSource::releaseCache() {
     kept_.reset();
     key_.sizeHint = -1;
 }

@@ -48,7 +48,7 @@ class DocBlipSource : public PageSource {
 
     SourcePicture draw(const PictureTarget& request, uint32_t& colour, bool keep) override;
     Vector<uint8_t> load() override;
-    void releaseDecoded() override;
+    void releaseCache() override;
     CropFractions crop() const override;
 
     const DocPictureKey& key() const { return key_; }

@@ -139,9 +139,9 @@ TEST(MatchFillPattern, FindsTheTableEntryAndRefusesMalformedBitmaps) {
 
 class OnePicture : public SlidePictureStore {
   public:
-    std::optional<SlidePictureEntry> DescribeBlip(uint32_t index, bool) override {
+    std::optional<BlipInfo> DescribeBlip(uint32_t index, bool) override {
         if (index != 1) return std::nullopt;
-        SlidePictureEntry e;
+        BlipInfo e;
         e.kind = 0x46A;
         e.byteSize = 99;
         return e;

@@ -349,7 +349,7 @@ class NamedSource final : public PageSource {
   public:
     SourcePicture draw(const PictureTarget&, uint32_t&, bool) override { return {}; }
     Vector<uint8_t> load() override { return {}; }
-    void releaseDecoded() override {}
+    void releaseCache() override {}
 };
 
 // A picture used many times is held once: the frames of one source share the page image that the

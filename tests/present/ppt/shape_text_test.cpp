@@ -61,6 +61,29 @@ TEST(ShapeText, AnEmptyFooterShowsASpace) {
     EXPECT_EQ(parsed->model.shapes.back()->masterPlaceholder, MasterPlaceholder::Footer);
 }
 
+// The font direction counts quarter turns of the text, whatever number the file holds.
+TEST(ShapeText, TheFontDirectionTurnsTheTextByQuarters) {
+    constexpr uint16_t kFontDirection = 0x89;
+    const struct {
+        uint32_t direction;
+        int32_t rotation;
+    } cases[] = {{1, 90}, {2, 180}, {3, 270}, {5, 90}, {uint32_t(-7), 90}, {1073741825, 90}};
+    for (const auto& c : cases) {
+        Bytes anchor;
+        for (uint16_t v : {576, 576, 4032, 1728})
+            PutU16(anchor, v);
+        const Bytes shape =
+            Container(0xF004, {Atom(0xF00A, Words({3074, 0xA00}), 1),
+                               FoptRecord({{kFontDirection, c.direction}}), Atom(0xF010, anchor),
+                               Container(0xF00D, {TextHeader(kOtherText), TextChars(u"Turned")})});
+        auto parsed =
+            ParseSlide({.slides = 1, .slideDrawingMembers = {shape}, .masterExtras = {ColorScheme()}});
+        ASSERT_TRUE(parsed->parsed) << c.direction;
+        ASSERT_TRUE(parsed->model.shapes.back()->text) << c.direction;
+        EXPECT_EQ(parsed->model.shapes.back()->text->rotation, c.rotation) << c.direction;
+    }
+}
+
 TEST(ShapeText, ParagraphsAndRunsFollowTheStyleRuns) {
     constexpr uint32_t kBold = 1u << 0, kSize = 1u << 17;
     const struct {

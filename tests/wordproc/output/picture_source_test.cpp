@@ -140,7 +140,7 @@ TEST_F(PictureSourceTest, APictureIsDecodedWhenDrawnAndKeptForTheNextTile) {
     PictureBitmap second = DecodePictureForDrawing(view, image, box, PictureUse::Picture);
     EXPECT_EQ(second.dib, first.dib) << "kept across tiles";
     // Once the file's streams are gone the source answers nothing rather than reading freed ones.
-    source->releaseDecoded();
+    source->releaseCache();
     output->setPictureStreams(nullptr);
     EXPECT_FALSE(DecodePictureForDrawing(view, image, box, PictureUse::Picture).dib);
     EXPECT_TRUE(source->load().empty());

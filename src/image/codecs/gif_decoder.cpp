@@ -438,10 +438,12 @@ GifAnimationPtr DecodeGifFramesFromFile(const char* path, const DecodeArgs& args
     return file ? DecodeGifFrames(file.source(), args) : nullptr;
 }
 
-bool GetGifInfo(const PictureSource& source, ImageInfo& info) {
-    auto in = source.empty() ? nullptr : OpenPictureStream(source);
-    if (!in) return false;
-    const auto screen = ReadHeader(*in);
+namespace {
+
+// The logical screen's size and, from a graphic-control extension right after the global table,
+// the transparent index.
+bool ReadInfo(ImageStream& in, ImageInfo& info) {
+    const auto screen = ReadHeader(in);
     if (!screen) {
         ReportImageError(kImageUnreadable);
         return false;
@@ -452,10 +454,17 @@ bool GetGifInfo(const PictureSource& source, ImageInfo& info) {
     info.transparentIndex = -1;
     info.bitsPerPixel = uint8_t(DibDepthFor((screen->packed & 7) + 1));
     FrameControl control;
-    if (SkipColorTable(*in, screen->packed) && in->ReadU8() == kExtensionIntroducer &&
-        ReadExtension(*in, control, nullptr) && control.transparent != kNoTransparency)
+    if (SkipColorTable(in, screen->packed) && in.ReadU8() == kExtensionIntroducer &&
+        ReadExtension(in, control, nullptr) && control.transparent != kNoTransparency)
         info.transparentIndex = int32_t(control.transparent);
     return true;
+}
+
+}  // namespace
+
+bool GetGifInfo(const PictureSource& source, ImageInfo& info) {
+    auto in = source.empty() ? nullptr : OpenPictureStream(source);
+    return in && ReadInfo(*in, info);
 }
 
 namespace {

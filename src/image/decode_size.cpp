@@ -11,7 +11,8 @@
 namespace kx {
 namespace {
 
-constexpr int kPdfCategory = 13;
+// A category whose pictures are never limited.
+constexpr int kUnlimitedCategory = 13;
 constexpr int kCategoryMask = 0xFFF;
 constexpr size_t kMegabyte = size_t(1) << 20;
 
@@ -38,7 +39,7 @@ int LongestSide(int category, size_t mb) {
 }  // namespace
 
 double LimitPictureDecodeSize(int width, int height, int category) {
-    if (width < 1 || height < 1 || category == kPdfCategory) return 1.0;
+    if (width < 1 || height < 1 || category == kUnlimitedCategory) return 1.0;
     const double longest = LongestSide(category, GetHeapLimit() / kMegabyte);
     double scale = width < longest ? 1.0 : longest / width;
     if (height >= longest) scale = std::min(scale, longest / height);

@@ -87,7 +87,7 @@ bool ScanlineSink::Fits(const SourceBlock& in, int bitsPerPixel) const {
     return needed && *needed <= in.bytes.size();
 }
 
-uint16_t ScanlineSink::Dithered(Average c, int column) {
+uint16_t ScanlineSink::DitherChannels(Average c, int column) {
     if (dither_) {
         const unsigned bias = unsigned(rowCounter_ & 1) * 2 + unsigned(column & 1);
         const unsigned lost[3] = {7, 3, 7};
@@ -117,7 +117,7 @@ bool ScanlineSink::RowFromBgra(uint8_t* alphaOut, uint16_t* out, const SourceBlo
             blue += p[0], green += p[step], red += p[2 * step], alpha += p[3 * step];
         });
         alpha = Mean(alpha, n, false);
-        out[i] = Dithered({Mean(red, n, false), Mean(green, n, false), Mean(blue, n, false)}, i);
+        out[i] = DitherChannels({Mean(red, n, false), Mean(green, n, false), Mean(blue, n, false)}, i);
         if (alphaOut)
             alphaOut[i] = uint8_t(alpha);
         else if (alpha < kKeyAlpha)
@@ -139,7 +139,7 @@ bool ScanlineSink::RowFromCmyk(uint16_t* out, const SourceBlock& in) {
         });
         for (unsigned& v : s)
             v = Mean(v, n, true);
-        out[i] = Dithered({s[0] * s[3] / 255, s[1] * s[3] / 255, s[2] * s[3] / 255}, i);
+        out[i] = DitherChannels({s[0] * s[3] / 255, s[1] * s[3] / 255, s[2] * s[3] / 255}, i);
     }
     ++rowCounter_;
     return true;
@@ -155,7 +155,7 @@ bool ScanlineSink::RowFromBgr(uint16_t* out, const SourceBlock& in, int bytesPer
         unsigned red = 0, green = 0, blue = 0;
         ForBlock(in, i, bytesPerPixel,
                  [&](const uint8_t* p, int) { blue += p[0], green += p[step], red += p[2 * step]; });
-        out[i] = Dithered({Mean(red, n, false), Mean(green, n, false), Mean(blue, n, false)}, i);
+        out[i] = DitherChannels({Mean(red, n, false), Mean(green, n, false), Mean(blue, n, false)}, i);
     }
     ++rowCounter_;
     return true;
@@ -168,7 +168,7 @@ bool ScanlineSink::RowFromRgb(uint16_t* out, const SourceBlock& in) {
     for (int i = 0; i < in.count; ++i) {
         unsigned red = 0, green = 0, blue = 0;
         ForBlock(in, i, 3, [&](const uint8_t* p, int) { red += p[0], green += p[1], blue += p[2]; });
-        out[i] = Dithered({Mean(red, n, false), Mean(green, n, false), Mean(blue, n, false)}, i);
+        out[i] = DitherChannels({Mean(red, n, false), Mean(green, n, false), Mean(blue, n, false)}, i);
     }
     ++rowCounter_;
     return true;
@@ -206,7 +206,7 @@ bool ScanlineSink::RowFromIndexAlpha(uint16_t* out, const SourceBlock& in) {
         });
         alpha = Mean(alpha, n, false);
         const uint16_t pixel =
-            Dithered({Mean(red, n, false), Mean(green, n, false), Mean(blue, n, false)}, i);
+            DitherChannels({Mean(red, n, false), Mean(green, n, false), Mean(blue, n, false)}, i);
         out[i] = alpha < kKeyAlpha ? kTransparentKey565 : pixel;
     }
     ++rowCounter_;
@@ -214,8 +214,22 @@ bool ScanlineSink::RowFromIndexAlpha(uint16_t* out, const SourceBlock& in) {
 }
 
 bool ScanlineSink::RowFromIndex(uint16_t* out, const SourceBlock& in, int bits) {
-    if (!hasPalette()) return false;
-    if ((bits != 1 && bits != 2 && bits != 4 && bits != 8) || !Fits(in, bits)) return false;
+    switch (bits) {
+        case 1:
+            return RowFromIndex1(out, in);
+        case 2:
+            return RowFromIndex2(out, in);
+        case 4:
+            return RowFromIndex4(out, in);
+        case 8:
+            return RowFromIndex8(out, in);
+        default:
+            return false;
+    }
+}
+
+bool ScanlineSink::RowFromIndices(uint16_t* out, const SourceBlock& in, int bits) {
+    if (!hasPalette() || !Fits(in, bits)) return false;
     // 1- and 2-bit pictures average every pixel; 4 and 8 bits set transparent ones apart.
     const bool honoursTransparency = bits >= 4 && transparentIndex_ >= 0;
     for (int i = 0; i < in.count; ++i) {

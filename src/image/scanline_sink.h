@@ -69,9 +69,14 @@ class ScanlineSink {
     bool RowFrom16(uint16_t* out, const SourceBlock& in, bool is555, bool swapped);
     // {index, alpha} pairs; a block under half opacity becomes the key colour, as in RowFromBgra.
     bool RowFromIndexAlpha(uint16_t* out, const SourceBlock& in);
-    // Palette indices of 1, 2, 4 or 8 bits, most significant first.
+    // Palette indices, most significant first. 4 and 8 bits set pixels of the transparent index
+    // apart; 1 and 2 bits average every pixel.
+    bool RowFromIndex8(uint16_t* out, const SourceBlock& in) { return RowFromIndices(out, in, 8); }
+    bool RowFromIndex4(uint16_t* out, const SourceBlock& in) { return RowFromIndices(out, in, 4); }
+    bool RowFromIndex2(uint16_t* out, const SourceBlock& in) { return RowFromIndices(out, in, 2); }
+    bool RowFromIndex1(uint16_t* out, const SourceBlock& in) { return RowFromIndices(out, in, 1); }
+    // The one of the four for indices of `bits` bits; false for any other width.
     bool RowFromIndex(uint16_t* out, const SourceBlock& in, int bits);
-    bool RowFromIndex8(uint16_t* out, const SourceBlock& in) { return RowFromIndex(out, in, 8); }
 
     // Makes the caller's key colour transparent in a finished Dib and says how: *key becomes a palette
     // index key (kPaletteIndexKeyFlag | index) or kTransparentKeyColor.
@@ -86,7 +91,9 @@ class ScanlineSink {
     };
 
     void BeginRow() { carry_ = {}; }
-    uint16_t Dithered(Average c, int column);
+    // Adds the carries and the ordered bias to the three channels and packs them to RGB565.
+    uint16_t DitherChannels(Average c, int column);
+    bool RowFromIndices(uint16_t* out, const SourceBlock& in, int bits);
     bool Fits(const SourceBlock& in, int bitsPerPixel) const;
 
     std::array<Entry, 256> palette_{};

@@ -50,8 +50,10 @@ TEST(GifDecoder, DepthFollowsTheColourTable) {
         int localEntries;
         int globalEntries, resolution;
         int depth;
+        uint32_t colors;  // a table shorter than the depth holds keeps its own length
     } cases[] = {
-        {2, 0, 1, 1}, {4, 0, 1, 4}, {16, 0, 1, 4}, {32, 0, 1, 8}, {0, 2, 8, 8}, {0, 2, 1, 1},
+        {2, 0, 1, 1, 2},   {4, 0, 1, 4, 4}, {16, 0, 1, 4, 16},
+        {32, 0, 1, 8, 32}, {0, 2, 8, 8, 2}, {0, 2, 1, 1, 2},
     };
     for (const auto& c : cases) {
         GifSpec spec{
@@ -61,6 +63,8 @@ TEST(GifDecoder, DepthFollowsTheColourTable) {
         const DibPtr dib = Decode(test::BuildGif(spec));
         ASSERT_NE(dib, nullptr) << c.localEntries << " " << c.globalEntries;
         EXPECT_EQ(dib->bitCount(), c.depth) << c.localEntries << " " << c.globalEntries;
+        EXPECT_EQ(DibColorCount(*dib), c.colors) << c.localEntries << " " << c.globalEntries;
+        EXPECT_EQ(DibColorTable(*dib).back().red, uint8_t(c.colors - 1)) << c.localEntries;
         EXPECT_EQ(Indices(*dib), (std::vector<unsigned>{0, 1, 0, 1, 0, 1, 0, 1}));
     }
 }

@@ -159,16 +159,26 @@ RowStatus ReadIndexRow(GifLzw& lzw, GifSubBlocks& data, uint8_t* row, int width)
     return RowStatus::Complete;
 }
 
+// 8 indices a byte, the first pixel in the high bit.
+void PackIndexRow1(uint8_t* out, const uint8_t* indices, int width) {
+    std::memset(out, 0, size_t(width + 7) / 8);
+    for (int x = 0; x < width; ++x)
+        SetIndexAt<1>(out, x, indices[x]);
+}
+
+// 2 indices a byte, the first pixel in the high nibble.
+void PackIndexRow4(uint8_t* out, const uint8_t* indices, int width) {
+    for (int x = 0; x < width; ++x)
+        SetIndexAt<4>(out, x, indices[x]);
+}
+
 void PackIndexRow(uint8_t* out, const uint8_t* indices, int width, int depth) {
     switch (depth) {
         case 1:
-            std::memset(out, 0, size_t(width + 7) / 8);
-            for (int x = 0; x < width; ++x)
-                SetIndexAt<1>(out, x, indices[x]);
+            PackIndexRow1(out, indices, width);
             break;
         case 4:
-            for (int x = 0; x < width; ++x)
-                SetIndexAt<4>(out, x, indices[x]);
+            PackIndexRow4(out, indices, width);
             break;
         default:
             std::memcpy(out, indices, size_t(width));
@@ -188,10 +198,10 @@ class GifDecoder : public HeapObject {
     enum class ImageOutcome { Decoded, Failed };
     ImageOutcome DecodeImage(const ImageDescriptor& image, const ColorTable& table, const DecodeArgs& args,
                              GifFrame& frame);
-    DibPtr ReadPaletted(GifLzw& lzw, GifSubBlocks& data, const ImageDescriptor& image,
-                        const ColorTable& table, bool& corrupt);
-    DibPtr ReadReduced(GifLzw& lzw, GifSubBlocks& data, const ImageDescriptor& image, const ColorTable& table,
-                       int transparentIndex, bool& corrupt);
+    DibPtr ReadImage(GifLzw& lzw, GifSubBlocks& data, const ImageDescriptor& image, const ColorTable& table,
+                     bool& corrupt);
+    DibPtr ReadImageScaled(GifLzw& lzw, GifSubBlocks& data, const ImageDescriptor& image,
+                           const ColorTable& table, int transparentIndex, bool& corrupt);
 
     ImageStream& in_;
     ScreenDescriptor screen_;
@@ -281,8 +291,8 @@ GifDecoder::ImageOutcome GifDecoder::DecodeImage(const ImageDescriptor& image, c
     bool corrupt = false;
     const int transparentIndex =
         frame.transparent == kNoTransparency ? kNoTransparentIndex : int(frame.transparent & 0xFF);
-    DibPtr dib = reduce ? ReadReduced(lzw_, data, image, table, transparentIndex, corrupt)
-                        : ReadPaletted(lzw_, data, image, table, corrupt);
+    DibPtr dib = reduce ? ReadImageScaled(lzw_, data, image, table, transparentIndex, corrupt)
+                        : ReadImage(lzw_, data, image, table, corrupt);
     if (corrupt) {
         ReportImageError(kImageUnreadable);
         return ImageOutcome::Failed;
@@ -294,8 +304,8 @@ GifDecoder::ImageOutcome GifDecoder::DecodeImage(const ImageDescriptor& image, c
     return ImageOutcome::Decoded;
 }
 
-DibPtr GifDecoder::ReadPaletted(GifLzw& lzw, GifSubBlocks& data, const ImageDescriptor& image,
-                                const ColorTable& table, bool& corrupt) {
+DibPtr GifDecoder::ReadImage(GifLzw& lzw, GifSubBlocks& data, const ImageDescriptor& image,
+                             const ColorTable& table, bool& corrupt) {
     const int depth = DibDepthFor(table.bits);
     DibPtr dib = CreateDib(image.width, image.height, depth);
     ScratchArray<uint8_t> row(image.width);
@@ -303,6 +313,10 @@ DibPtr GifDecoder::ReadPaletted(GifLzw& lzw, GifSubBlocks& data, const ImageDesc
         ReportImageError(kImageOutOfMemory);
         return nullptr;
     }
+    // A table shorter than the depth holds is stored at its own length. The table is never longer:
+    // the depth follows the colour bits, which are at least the table's.
+    if (table.count > 0 && uint32_t(table.count) != DibColorCount(*dib))
+        dib->biClrUsed = dib->biClrImportant = uint32_t(table.count);
     const auto colors = DibColorTable(*dib);
     for (int i = 0; i < std::min<int>(table.count, int(colors.size())); ++i) {
         const uint8_t* c = table.rgb.data() + size_t(i) * 3;
@@ -329,8 +343,8 @@ DibPtr GifDecoder::ReadPaletted(GifLzw& lzw, GifSubBlocks& data, const ImageDesc
     return dib;
 }
 
-DibPtr GifDecoder::ReadReduced(GifLzw& lzw, GifSubBlocks& data, const ImageDescriptor& image,
-                               const ColorTable& table, int transparentIndex, bool& corrupt) {
+DibPtr GifDecoder::ReadImageScaled(GifLzw& lzw, GifSubBlocks& data, const ImageDescriptor& image,
+                                   const ColorTable& table, int transparentIndex, bool& corrupt) {
     const int boxWidth = sink_.boxWidth(), boxHeight = sink_.boxHeight();
     const int outWidth = std::max(image.width / boxWidth, 1),
               outHeight = std::max(image.height / boxHeight, 1);
@@ -361,6 +375,8 @@ DibPtr GifDecoder::ReadReduced(GifLzw& lzw, GifSubBlocks& data, const ImageDescr
                 return dib;
             }
         }
+        // The indices stay one a byte whatever the table's size, so that a small table's
+        // transparent index is set apart as a large one's is.
         sink_.RowFromIndex8(DibRow16(*dib, y), block);
     }
     return dib;
@@ -422,10 +438,12 @@ GifAnimationPtr DecodeGifFramesFromFile(const char* path, const DecodeArgs& args
     return file ? DecodeGifFrames(file.source(), args) : nullptr;
 }
 
-bool GetGifInfo(const PictureSource& source, ImageInfo& info) {
-    auto in = source.empty() ? nullptr : OpenPictureStream(source);
-    if (!in) return false;
-    const auto screen = ReadHeader(*in);
+namespace {
+
+// The logical screen's size and, from a graphic-control extension right after the global table,
+// the transparent index.
+bool ReadInfo(ImageStream& in, ImageInfo& info) {
+    const auto screen = ReadHeader(in);
     if (!screen) {
         ReportImageError(kImageUnreadable);
         return false;
@@ -436,10 +454,17 @@ bool GetGifInfo(const PictureSource& source, ImageInfo& info) {
     info.transparentIndex = -1;
     info.bitsPerPixel = uint8_t(DibDepthFor((screen->packed & 7) + 1));
     FrameControl control;
-    if (SkipColorTable(*in, screen->packed) && in->ReadU8() == kExtensionIntroducer &&
-        ReadExtension(*in, control, nullptr) && control.transparent != kNoTransparency)
+    if (SkipColorTable(in, screen->packed) && in.ReadU8() == kExtensionIntroducer &&
+        ReadExtension(in, control, nullptr) && control.transparent != kNoTransparency)
         info.transparentIndex = int32_t(control.transparent);
     return true;
+}
+
+}  // namespace
+
+bool GetGifInfo(const PictureSource& source, ImageInfo& info) {
+    auto in = source.empty() ? nullptr : OpenPictureStream(source);
+    return in && ReadInfo(*in, info);
 }
 
 namespace {

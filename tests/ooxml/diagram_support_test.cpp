@@ -106,6 +106,22 @@ TEST_F(DiagramSupportTest, ConditionsOverNamedChildren) {
         EXPECT_EQ(condition.evaluate(taken), c.applies) << static_cast<int>(c.func);
         EXPECT_EQ(taken, c.taken) << static_cast<int>(c.func);
     }
+    // A count from a start walks the named groups' style indices; a start before the first
+    // walks only the groups there are.
+    condition.func = DiagramConditionFunc::Count;
+    condition.op = Op::Equ;
+    condition.val = 3;
+    const struct {
+        int32_t st, cnt;
+        bool applies;
+    } walks[] = {{1, 1, true}, {-1, 5, true}, {-40000, 3, false}};
+    for (const auto& w : walks) {
+        condition.axis.st = w.st;
+        condition.axis.cnt = w.cnt;
+        uint8_t taken = 0;
+        EXPECT_EQ(condition.evaluate(taken), w.applies) << "st " << w.st;
+        EXPECT_EQ(taken, w.applies ? 1 : 0) << "st " << w.st;
+    }
 }
 
 TEST_F(DiagramSupportTest, NameSeries) {

@@ -185,8 +185,11 @@ bool DiagramCondition::evalOnChildren(uint8_t& taken) {
             case Func::Count: {
                 if (axis.st != 0 && axis.st < n) {
                     bool answer = false;
-                    const int32_t end = std::min<int64_t>(n, static_cast<int64_t>(axis.st) - 1 + axis.cnt);
-                    for (int32_t position = axis.st - 1; position < end && !taken; ++position) {
+                    // A start or length from the file may reach before the first name: only the
+                    // names collected are walked.
+                    const int64_t start = std::max<int64_t>(int64_t{axis.st} - 1, 0);
+                    const int64_t end = std::min<int64_t>(n, int64_t{axis.st} - 1 + axis.cnt);
+                    for (int64_t position = start; position < end && !taken; ++position) {
                         const DiagramPresGroup* group = model.group(ids[position]);
                         const DiagramPresPoint* first = group ? group->point(0) : nullptr;
                         int32_t index = first && first->set() ? first->set()->presStyleIdx : 0;

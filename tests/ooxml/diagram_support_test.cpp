@@ -265,7 +265,8 @@ TEST_F(DiagramSupportTest, SizeConstraints) {
     EXPECT_EQ(node.sizeRequest->primaryType, CT::W);
     EXPECT_EQ(node.sizeRequest->unitType, CT::W);
     EXPECT_EQ(node.sizeRequest->referenceNode, node.nameId);
-    const std::unique_ptr<DiagramSizeRequest> copy = CreateSizeRequest(node, CT::H, node.sizeRequest.get());
+    const std::unique_ptr<DiagramSizeRequest> copy =
+        DiagramSizeRequest::create(node, CT::H, node.sizeRequest.get());
     EXPECT_EQ(copy->primaryType, CT::W);
 }
 

@@ -1,6 +1,7 @@
 // Deciding a layout definition's conditions, and the routines the layout engine shares.
 #include "ooxml/diagram/diagram_support.h"
 
+#include <cstdint>
 #include <string>
 
 #include "ooxml/diagram_fixture.h"
@@ -48,6 +49,8 @@ TEST_F(DiagramSupportTest, ConditionsOnTheNodeAndItsSiblings) {
         {A::FollowSibling, F::Count, Op::Gte, 1, true, 1, -1},  //
         {A::FollowSibling, F::Count, Op::Equ, 1, true, 0, 1},   // still applies, to count - val - 1
         {A::FollowSibling, F::Position, Op::Equ, 5, false, 0, -1},
+        {A::FollowSibling, F::Count, Op::Equ, INT32_MIN, true, 0, INT16_MAX},  // far beyond the group
+        {A::None, F::Position, Op::Lte, INT32_MIN, true, 0, INT16_MIN},
         {A::Root, F::MaxDepth, Op::Lte, 4, true, 1, -1},  // chMax 3
         {A::Root, F::Count, Op::Equ, 3, false, 0, -1},
         {A::Child, F::ReversePosition, Op::Equ, 5, true, 1, -1},  // 6 groups, the node's is index 1

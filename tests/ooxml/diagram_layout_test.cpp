@@ -624,7 +624,7 @@ TEST_F(DiagramLayoutTest, AConnectorsTextChildSharesItsWidthByFactor) {
     // child's factor.
     DiagramLayoutNode& linkNode = *diagram->layout->root->children[1];
     ASSERT_EQ(linkNode.group, &Group("link"));
-    linkNode.sizeRequest = CreateSizeRequest(linkNode, DiagramConstraintType::W, nullptr);
+    linkNode.sizeRequest = DiagramSizeRequest::create(linkNode, DiagramConstraintType::W, nullptr);
     DiagramPresGroup& text = Group("linkText");
     text.current = -1;
     linkNode.cursor = 0;

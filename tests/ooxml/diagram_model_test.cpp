@@ -255,6 +255,24 @@ TEST_F(DiagramModelTest, PositionBranchRoutesToOnePoint) {
         }
 }
 
+TEST_F(DiagramModelTest, TwoNodesOfOneNameRouteToTheSamePoint) {
+    ReadModel(FivePointModel());
+    const std::string routed =
+        "<dgm:layoutNode name=\"child\"><dgm:choose name=\"c\"><dgm:if name=\"i\" func=\"pos\" op=\"equ\" "
+        "val=\"2\"><dgm:constrLst><dgm:constr type=\"h\" val=\"7\"/></dgm:constrLst></dgm:if></dgm:choose>"
+        "</dgm:layoutNode>";
+    DiagramLayoutDef& def =
+        ReadLayout("<dgm:layoutNode name=\"diagram\">" + routed + routed + "</dgm:layoutNode>");
+    // The point keeps the list it was given by the first node; the second has a list there too.
+    ASSERT_EQ(def.root->children.size(), 2u);
+    EXPECT_EQ(Group("child").points[1]->constraintListIndex, 1);
+    for (const auto& node : def.root->children) {
+        ASSERT_EQ(node->constraintLists.size(), 2u);
+        ASSERT_EQ(node->constraintLists[1].size(), 1u);
+        EXPECT_EQ(node->constraintLists[1][0].type, DiagramConstraintType::H);
+    }
+}
+
 TEST_F(DiagramModelTest, StyleAndColourLabels) {
     ReadModel(DataModelXml(PresPoint("p", "presName=\"n\" presStyleLbl=\"node1\"") +
                            PresPoint("q", "presName=\"n\" presStyleLbl=\"trans\"")));

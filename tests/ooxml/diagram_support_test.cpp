@@ -1,6 +1,7 @@
 // Deciding a layout definition's conditions, and the routines the layout engine shares.
 #include "ooxml/diagram/diagram_support.h"
 
+#include <cstdint>
 #include <string>
 
 #include "ooxml/diagram_fixture.h"
@@ -48,6 +49,8 @@ TEST_F(DiagramSupportTest, ConditionsOnTheNodeAndItsSiblings) {
         {A::FollowSibling, F::Count, Op::Gte, 1, true, 1, -1},  //
         {A::FollowSibling, F::Count, Op::Equ, 1, true, 0, 1},   // still applies, to count - val - 1
         {A::FollowSibling, F::Position, Op::Equ, 5, false, 0, -1},
+        {A::FollowSibling, F::Count, Op::Equ, INT32_MIN, true, 0, INT16_MAX},  // far beyond the group
+        {A::None, F::Position, Op::Lte, INT32_MIN, true, 0, INT16_MIN},
         {A::Root, F::MaxDepth, Op::Lte, 4, true, 1, -1},  // chMax 3
         {A::Root, F::Count, Op::Equ, 3, false, 0, -1},
         {A::Child, F::ReversePosition, Op::Equ, 5, true, 1, -1},  // 6 groups, the node's is index 1
@@ -105,6 +108,22 @@ TEST_F(DiagramSupportTest, ConditionsOverNamedChildren) {
         uint8_t taken = 0;
         EXPECT_EQ(condition.evaluate(taken), c.applies) << static_cast<int>(c.func);
         EXPECT_EQ(taken, c.taken) << static_cast<int>(c.func);
+    }
+    // A count from a start walks the named groups' style indices; a start before the first
+    // walks only the groups there are.
+    condition.func = DiagramConditionFunc::Count;
+    condition.op = Op::Equ;
+    condition.val = 3;
+    const struct {
+        int32_t st, cnt;
+        bool applies;
+    } walks[] = {{1, 1, true}, {-1, 5, true}, {-40000, 3, false}};
+    for (const auto& w : walks) {
+        condition.axis.st = w.st;
+        condition.axis.cnt = w.cnt;
+        uint8_t taken = 0;
+        EXPECT_EQ(condition.evaluate(taken), w.applies) << "st " << w.st;
+        EXPECT_EQ(taken, w.applies ? 1 : 0) << "st " << w.st;
     }
 }
 
@@ -249,7 +268,8 @@ TEST_F(DiagramSupportTest, SizeConstraints) {
     EXPECT_EQ(node.sizeRequest->primaryType, CT::W);
     EXPECT_EQ(node.sizeRequest->unitType, CT::W);
     EXPECT_EQ(node.sizeRequest->referenceNode, node.nameId);
-    const std::unique_ptr<DiagramSizeRequest> copy = CreateSizeRequest(node, CT::H, node.sizeRequest.get());
+    const std::unique_ptr<DiagramSizeRequest> copy =
+        DiagramSizeRequest::create(node, CT::H, node.sizeRequest.get());
     EXPECT_EQ(copy->primaryType, CT::W);
 }
 

@@ -248,7 +248,7 @@ void PlaceCompositeChildren(DiagramLayoutNode& node, DiagramSizeRequest& request
 
 void LayoutComposite(DiagramLayoutNode& node, DiagramSizeRequest* passed) {
     if (!node.group) return;
-    if (!node.sizeRequest) node.sizeRequest = CreateSizeRequest(node, CT::W, passed);
+    if (!node.sizeRequest) node.sizeRequest = DiagramSizeRequest::create(node, CT::W, passed);
     const double ar = LastAspectRatio(node.algorithm.get());
     if (ar > 0.0 && node.group->current == 0) FitAspectRatio(*node.group, ar);
     DiagramSizeRequest& request = *node.sizeRequest;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "base/chars.h"
+#include "base/checked.h"
 #include "ooxml/diagram/diagram_support.h"
 #include "ooxml/sax/sax_attributes.h"
 
@@ -38,6 +39,12 @@ bool HasDigit(std::string_view name) {
 int32_t CountOrPoints(const DiagramPresGroup& group) {
     const int32_t count = group.count();
     return count == 0 ? group.pointCount() : count;
+}
+
+// The point a branch is routed to. Values from the file may lie far outside any group: they stay
+// outside it rather than wrapping onto one of its points.
+int16_t RoutedPoint(int64_t index) {
+    return static_cast<int16_t>(std::clamp<int64_t>(index, INT16_MIN, INT16_MAX));
 }
 
 }  // namespace
@@ -97,7 +104,7 @@ bool DiagramCondition::evaluate(uint8_t& taken) {
             uint8_t exact = 1;
             const bool result = evalOnNode(node, exact);
             if (exact) taken = result;
-            if (result && func == Func::Position) node.currentPoint = static_cast<int16_t>(val - 1);
+            if (result && func == Func::Position) node.currentPoint = RoutedPoint(int64_t{val} - 1);
             return result;
         }
         case DiagramAxis::Child:
@@ -111,7 +118,7 @@ bool DiagramCondition::evaluate(uint8_t& taken) {
                 return true;
             }
             if (func != Func::Count) return false;
-            node.currentPoint = static_cast<int16_t>(count - val - 1);
+            node.currentPoint = RoutedPoint(int64_t{count} - val - 1);
             return true;
         }
         case DiagramAxis::Root: {
@@ -185,8 +192,11 @@ bool DiagramCondition::evalOnChildren(uint8_t& taken) {
             case Func::Count: {
                 if (axis.st != 0 && axis.st < n) {
                     bool answer = false;
-                    const int32_t end = std::min<int64_t>(n, static_cast<int64_t>(axis.st) - 1 + axis.cnt);
-                    for (int32_t position = axis.st - 1; position < end && !taken; ++position) {
+                    // A start or length from the file may reach before the first name: only the
+                    // names collected are walked.
+                    const int64_t start = std::max<int64_t>(int64_t{axis.st} - 1, 0);
+                    const int64_t end = std::min<int64_t>(n, int64_t{axis.st} - 1 + axis.cnt);
+                    for (int64_t position = start; position < end && !taken; ++position) {
                         const DiagramPresGroup* group = model.group(ids[position]);
                         const DiagramPresPoint* first = group ? group->point(0) : nullptr;
                         int32_t index = first && first->set() ? first->set()->presStyleIdx : 0;
@@ -218,7 +228,7 @@ bool DiagramCondition::evalOnChildren(uint8_t& taken) {
     if (func == Func::ReversePosition)
         return DiagramCompareTracked(model.groupCount() - index, val, op, taken);
     if (func == Func::Count && axis.st != 0) {
-        const bool answer = countInGroups(index + 1 + axis.st, filter);
+        const bool answer = countInGroups(ClampToInt32(int64_t{index} + 1 + axis.st), filter);
         taken = answer;
         return answer;
     }

@@ -422,6 +422,10 @@ Vector<DiagramConstraint>* DiagramLayoutNode::constraintListForCurrentPoint() {
         target->constraintListIndex = static_cast<uint16_t>(constraintLists.size());
         constraintLists.emplace_back();
     }
+    // Another node of the same name may have given the point its list: this node gets a list at
+    // the same index, so that the point finds its constraints in whichever node lays it out.
+    if (target->constraintListIndex >= constraintLists.size())
+        constraintLists.resize(target->constraintListIndex + 1);
     return &constraintLists[target->constraintListIndex];
 }
 

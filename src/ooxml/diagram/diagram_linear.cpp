@@ -480,7 +480,7 @@ DiagramSizeRequest* ChooseRequest(DiagramLayoutNode& node, DiagramSizeRequest* p
     const CT flow = dim == CT::None ? CT::W : dim;
     DiagramSizeRequest* own = node.sizeRequest.get();
     if (!own) {
-        node.sizeRequest = CreateSizeRequest(node, passed ? flow : CT::W, nullptr);
+        node.sizeRequest = DiagramSizeRequest::create(node, passed ? flow : CT::W, nullptr);
         return node.sizeRequest.get();
     }
     if (node.parent && node.parent->algorithmType() == DiagramAlgorithmType::Composite) return own;
@@ -513,7 +513,7 @@ void LayoutLinear(DiagramLayoutNode& node, DiagramSizeRequest* passed, DiagramEx
     if (request == node.sizeRequest.get() && request->unitType == CT::PrimFontSz && dim != CT::None &&
         request->primaryType != dim) {
         font = request;
-        temporary = CreateSizeRequest(node, dim, nullptr);
+        temporary = DiagramSizeRequest::create(node, dim, nullptr);
         request = temporary.get();
     }
     const Vector<int16_t>& order = CurrentChildOrder(node);

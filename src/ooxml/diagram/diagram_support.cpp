@@ -431,9 +431,9 @@ void DiagramLayoutNode::centerChildrenX() {
 
 // Size requests and inequalities ---------------------------------------------------------------
 
-std::unique_ptr<DiagramSizeRequest> CreateSizeRequest(const DiagramLayoutNode& node,
-                                                      DiagramConstraintType dimension,
-                                                      const DiagramSizeRequest* parent) {
+std::unique_ptr<DiagramSizeRequest> DiagramSizeRequest::create(const DiagramLayoutNode& node,
+                                                               DiagramConstraintType dimension,
+                                                               const DiagramSizeRequest* parent) {
     auto request = std::make_unique<DiagramSizeRequest>();
     if (parent) {
         *request = *parent;

@@ -36,11 +36,6 @@ int32_t ReadConditionValue(DiagramConditionArg arg, const char* value);
 void CopyAdjustValues(ShapeProperties& properties, const Vector<int32_t>& values);
 
 // Size requests ---------------------------------------------------------------------------------
-// A new request: a copy of `parent`'s, or one whose three types are `dimension` and whose
-// reference node is the node's own name; the unit is 0 either way.
-std::unique_ptr<DiagramSizeRequest> CreateSizeRequest(const DiagramLayoutNode& node,
-                                                      DiagramConstraintType dimension,
-                                                      const DiagramSizeRequest* parent);
 // Gives the node (or the parent of the node the constraint names) the size request that a
 // constraint with a factor other than 1 on a size or spacing implies.
 void ApplyConstraint(DiagramLayoutNode& node, const DiagramConstraint& constraint,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "base/checked.h"
 #include "ooxml/diagram/diagram_codes.h"
@@ -70,8 +71,16 @@ struct DiagramConstraintValue {
     int16_t statedNode() const { return static_cast<int16_t>(statedReference >> 8); }
 };
 
+class DiagramLayoutNode;
+
 // What a parent tells its children about the shared unit of size.
 struct DiagramSizeRequest {
+    // A new request: a copy of `parent`'s, or one whose three types are `dimension` and whose
+    // reference node is the node's own name; the unit is 0 either way.
+    static std::unique_ptr<DiagramSizeRequest> create(const DiagramLayoutNode& node,
+                                                      DiagramConstraintType dimension,
+                                                      const DiagramSizeRequest* parent);
+
     DiagramConstraintType primaryType = DiagramConstraintType::None;  // w, h or primFontSz
     DiagramConstraintType unitType = DiagramConstraintType::None;     // whose factors the unit multiplies
     DiagramConstraintType thirdType = DiagramConstraintType::None;    // a further type the unit serves

@@ -610,7 +610,7 @@ void ConvertShapeText(SlideShape& shape, PptxSlide& slide, const SpNode& node) {
 }
 
 void ConvertCellText(SlideShape& shape, PptxSlide& slide, const TextBody& body,
-                     const TableCellTextStyle* cellStyle) {
+                     const TableCellTextStyle* cellStyle, ColorChoice* styleColor) {
     if (body.paragraphs.empty()) return;
     ShapeTextSources sources;
     sources.shapeClass = ShapeClass::Other;
@@ -619,8 +619,8 @@ void ConvertCellText(SlideShape& shape, PptxSlide& slide, const TextBody& body,
     sources.masterStyle = MasterStyleOf(slide.masterTextStyles(), ShapeClass::Other);
     // The table style's bold and italic stand behind every level of the cell's own text.
     RunProperties styleRun(slide.package());
+    sources.cellColor = styleColor;
     if (cellStyle) {
-        sources.cellColor = cellStyle->color.get();
         styleRun.bold = cellStyle->bold;
         styleRun.italic = cellStyle->italic;
         sources.styleRun = &styleRun;

@@ -10,6 +10,7 @@
 
 namespace kx {
 
+class ColorChoice;
 class PptxSlide;
 class TableCellTextStyle;
 
@@ -19,9 +20,9 @@ ShapeTextSources TextSourcesOfShape(const PptxSlide& slide, const ShapeNode& nod
 // The shape's text; sets its visibility as a placeholder and makes it WordArt for a text warp.
 void ConvertShapeText(SlideShape& shape, PptxSlide& slide, const SpNode& node);
 
-// A table cell's text, styled by the master's other style, the default text style and the
-// table style's text style of the cell.
+// A table cell's text, styled by the master's other style, the default text style, the table
+// style's text style of the cell and the text colour the table style gives the cell.
 void ConvertCellText(SlideShape& shape, PptxSlide& slide, const TextBody& body,
-                     const TableCellTextStyle* cellStyle);
+                     const TableCellTextStyle* cellStyle, ColorChoice* styleColor);
 
 }  // namespace kx

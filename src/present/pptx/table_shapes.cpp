@@ -122,7 +122,8 @@ void ShapeTreeHandler::addTableCells(const GraphicFrameNode& node, DmlTable& tab
         shape->rotationCenterY = Clamped(int64_t(shape->top) + shape->height / 2);
         if (fill) ApplyFill(*shape, slide_, fill, nullptr, colors);
         if (cell.text) {
-            ConvertCellText(*shape, slide_, *cell.text, CellTextStyle(table, r, c));
+            ConvertCellText(*shape, slide_, *cell.text, CellTextStyle(table, r, c),
+                            TableStyle::cellTextColor(table, r, c));
             SetCellFrame(*shape, cell);
         }
     });

@@ -373,6 +373,33 @@ TEST_F(PptxSlideTest, TableStyleTextSetsBoldAndItalicBehindTheCellsOwn) {
     EXPECT_EQ(styles, (std::vector<std::pair<int, int>>{{1, 0}, {0, 0}, {0, 1}, {0, 0}}));
 }
 
+TEST_F(PptxSlideTest, TableTextColourComesFromTheNamedStyleWhereTheTablesOwnGivesNone) {
+    DeckSpec spec;
+    spec.tableStyles = R"(<a:tblStyle styleId="{S}" styleName="s">)"
+                       R"(<a:wholeTbl><a:tcTxStyle><a:srgbClr val="00FF00"/></a:tcTxStyle></a:wholeTbl>)"
+                       R"(<a:firstRow><a:tcTxStyle><a:srgbClr val="FF0000"/></a:tcTxStyle></a:firstRow>)"
+                       R"(</a:tblStyle>)";
+    const std::string cell =
+        R"(<a:tc><a:txBody><a:bodyPr/>)" + Para("c", "", "") + R"(</a:txBody><a:tcPr/></a:tc>)";
+    const std::string row = R"(<a:tr h="457200">)" + cell + "</a:tr>";
+    // The table's own style makes its first row bold and says nothing of the colour.
+    spec.slides.push_back(
+        {.shapes =
+             R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="2" name="t"/><p:cNvGraphicFramePr/><p:nvPr/>)"
+             R"(</p:nvGraphicFramePr><p:xfrm><a:off x="914400" y="914400"/><a:ext cx="914400" cy="914400"/></p:xfrm>)"
+             R"(<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/table"><a:tbl>)"
+             R"(<a:tblPr firstRow="1"><a:tableStyle styleId="{O}" styleName="own">)"
+             R"(<a:firstRow><a:tcTxStyle b="on"/></a:firstRow></a:tableStyle>)"
+             R"(<a:tableStyleId>{S}</a:tableStyleId></a:tblPr>)"
+             R"(<a:tblGrid><a:gridCol w="914400"/></a:tblGrid>)" +
+             row + row + R"(</a:tbl></a:graphicData></a:graphic></p:graphicFrame>)"});
+    PptxSlide& slide = FirstSlide(spec);
+    std::vector<uint32_t> colours;
+    for (const auto& shape : slide.shapes)
+        if (shape->text) colours.push_back(FormatOf(*shape->text->paragraphs.at(0)).ColorWord());
+    EXPECT_EQ(colours, (std::vector<uint32_t>{0x0000FF, 0x00FF00}));
+}
+
 TEST_F(PptxSlideTest, ALeadingColourChangeToClearMakesThePicturesTransparentColour) {
     const std::string white = R"(<a:clrFrom><a:srgbClr val="FFFFFF"/></a:clrFrom>)";
     const struct {

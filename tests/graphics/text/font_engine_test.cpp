@@ -449,5 +449,25 @@ TEST_F(FontEngineTest, HostileSizesAndPositionsStaySafe) {
     }
 }
 
+// A placed combining mark whose ink starts left of its origin is drawn from the pen onward and
+// advances by its whole width, also where its ink ends right of the origin (the tilde and the dot
+// below of these faces).
+TEST_F(FontEngineTest, CombiningMarksWithANegativeBearingAdvanceByTheirWidth) {
+    for (const char16_t* face : {u"Arial", u"Times New Roman"})
+        for (char16_t mark : {u'\u0300', u'\u0301', u'\u0303', u'\u0309', u'\u0323'}) {
+            TextStyleState style;
+            style.SetFaceName(face);
+            style.SetFont(200, false, 0, 0, false, -1, 0, 0);
+            RecordingSink sink;
+            const char16_t text[] = {mark, 0};
+            const int32_t advance = style.DrawText(sink, 100, 0, text, nullptr);
+            ASSERT_EQ(sink.blits.size(), 1u);
+            const Blit& b = sink.blits[0];
+            if (b.left >= 0) continue;
+            EXPECT_EQ(advance, b.width) << int(mark);
+            EXPECT_EQ(b.x, 100 - b.left) << int(mark);
+        }
+}
+
 }  // namespace
 }  // namespace kx::test

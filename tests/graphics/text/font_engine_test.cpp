@@ -290,6 +290,27 @@ TEST_F(FontEngineTest, WingdingsTwoAndThreeMeasureEveryUnmappedCharacterAsOneGly
     }
 }
 
+// Webdings draws every character as one glyph; Wingdings 2 and 3 every one but their four own.
+TEST_F(FontEngineTest, RemappingFacesDrawTheirOneGlyph) {
+    const auto bitsOf = [](const char16_t* face, char16_t ch) {
+        TextStyleState style;
+        style.SetFaceName(face);
+        style.SetFont(60, false, 0, 0, false, -1, 0, 0);
+        RecordingSink sink;
+        const char16_t text[] = {ch, 0};
+        style.DrawText(sink, 0, 0, text, nullptr);
+        return sink.blits.size() == 1 ? sink.blits[0].bits : std::vector<uint8_t>{};
+    };
+    for (const char16_t* face : {u"Webdings", u"webdings", u"Wingdings 2", u"wingdings 3"}) {
+        const std::vector<uint8_t> one = bitsOf(face, u'A');
+        ASSERT_FALSE(one.empty());
+        EXPECT_EQ(bitsOf(face, u'z'), one);
+        EXPECT_EQ(bitsOf(face, 0x416), one);
+        const bool keepsOwnCodes = face[1] == u'i';
+        EXPECT_EQ(bitsOf(face, 113) != one, keepsOwnCodes) << "113 in the face of " << int(face[3]);
+    }
+}
+
 TEST_F(FontEngineTest, FaceQueries) {
     EXPECT_TRUE(FontHasGlyph(0xAC00));
     EXPECT_TRUE(FontHasGlyph(0x0E01));

@@ -198,6 +198,32 @@ TEST_F(FontEngineTest, ShadowComesFirstAndEmbossAfter) {
     EXPECT_EQ(sink.blits[2].x, 99);
 }
 
+// A single character draws its shadow and itself, never the relief copy, and a space only
+// advances.
+TEST_F(FontEngineTest, SingleCharactersDrawNoReliefCopy) {
+    TextStyleState style;
+    style.SetFaceName(u"Arial");
+    style.SetFont(30, false, 0, 0, false, /*shadowColor=*/0x000000, 0, 0);
+    style.SetColorRef(0x0000FF);
+    style.SetEmboss(true);
+    RecordingSink applied, sink;
+    style.DrawText(applied, 100, 100, u"H", nullptr);
+    FontEngine* engine = GetFontEngine();
+    ASSERT_NE(engine, nullptr);
+    const int32_t advance = engine->DrawChar(sink, 100, 100, 'H');
+    ASSERT_EQ(sink.blits.size(), 2u);
+    const Blit& glyph = sink.blits[1];
+    EXPECT_EQ(sink.blits[0].color, 0x000000u);
+    EXPECT_EQ(sink.blits[0].x, glyph.x + 2);
+    EXPECT_EQ(glyph.color, 0x0000FFu);
+    // Not the engine's default face: a glyph narrower than its stored advance is centred in it.
+    EXPECT_GE(glyph.x, 100);
+    EXPECT_EQ(advance, glyph.left + glyph.width) << "measured on its ink";
+    sink.blits.clear();
+    EXPECT_GT(engine->DrawChar(sink, 100, 100, ' '), 0);
+    EXPECT_TRUE(sink.blits.empty());
+}
+
 TEST_F(FontEngineTest, RotatedGlyphsFollowTheirBaseline) {
     TextStyleState style;
     style.SetFaceName(u"Arial");

@@ -102,5 +102,33 @@ TEST(RenderStroke, PatternPensPaintTheirPattern) {
         EXPECT_NE(quick.at(x, 20), kWhite) << "quick drawing strokes solid: " << x;
 }
 
+// The caps of thin horizontal and vertical strokes sit on the pixel grid: a round cap of a
+// one-pixel line covers what a butt cap covers, and one of an odd width stays inside the rows or
+// columns of the line.
+TEST(SnappedStroke, RoundCapsOfThinAxisLinesStayOnTheGrid) {
+    const struct {
+        int32_t width;
+        int x1, y1, x2, y2;
+    } cases[] = {{1, 10, 20, 50, 20}, {1, 30, 5, 30, 35}, {3, 10, 20, 50, 20}, {3, 30, 5, 30, 35}};
+    for (const auto& t : cases) {
+        Canvas butt, round;
+        for (Canvas* c : {&butt, &round}) {
+            c->pen.width = t.width;
+            c->pen.lineCap = c == &round ? 2 : 0;
+            c->dc.DrawLine(t.x1, t.y1, t.x2, t.y2);
+        }
+        const bool horizontal = t.y1 == t.y2;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const bool across = horizontal ? (round.at(x, y) != kWhite && butt.at(t.x1 + 5, y) == kWhite)
+                                               : (round.at(x, y) != kWhite && butt.at(x, t.y1 + 5) == kWhite);
+                EXPECT_FALSE(across) << "width " << t.width << " at " << x << "," << y;
+                if (t.width == 1) {
+                    EXPECT_EQ(round.at(x, y), butt.at(x, y)) << x << "," << y;
+                }
+            }
+    }
+}
+
 }  // namespace
 }  // namespace kx

@@ -17,6 +17,7 @@
 #include "graphics/text/text_style.h"
 #include "image/decode.h"
 #include "image/page_source.h"
+#include "pageobj/draw/display_order_box.h"
 #include "pageobj/draw/page_draw_view.h"
 #include "pageobj/draw/page_object_drawing.h"
 #include "pageobj/draw/text_box_script.h"
@@ -874,6 +875,26 @@ TEST_F(PageTextDrawing, RightToLeftBoxesDrawInDisplayOrder) {
     reversed.Draw();
     ASSERT_GT(rtl.Ink(), 50);
     EXPECT_EQ(std::memcmp(GetDibBits(*rtl.dib), GetDibBits(*reversed.dib), GetDibImageSize(*rtl.dib)), 0);
+}
+
+// The display copy of a right-to-left box keeps the box's line properties and reflow rows, which
+// its drawing in the reflow view reads in place of the source's.
+TEST_F(PageTextDrawing, DisplayCopiesKeepLinePropertiesAndRows) {
+    PageTextBox box;
+    PageTextLine* run = box.AddRun();
+    run->chars = {0x5D0, u' ', 0x5D1};
+    run->SyncArrays();
+    box.rightToLeft = 1;
+    box.SetLineMetrics(120, 40, 200);
+    box.reflowRows.push_back({.startX = 10, .endX = 900, .height = 280, .endRun = 0, .endChar = 2});
+    box.reflowRows.push_back({.startX = 15, .endX = 400, .height = 300, .endRun = 0, .endChar = 3});
+    DisplayOrderBox display(box);
+    ASSERT_TRUE(ReorderForDisplay(box, display));
+    EXPECT_EQ(display.box.layout, box.layout);
+    ASSERT_EQ(display.box.reflowRows.size(), 2u);
+    EXPECT_EQ(display.box.reflowRows[1].startX, 15);
+    EXPECT_EQ(display.box.reflowRows[1].height, 300);
+    EXPECT_EQ(display.box.reflowRows[0].endChar, 2);
 }
 
 // A base letter and the combining mark after it are drawn as the precomposed letter, and the box

@@ -65,9 +65,10 @@ int32_t FontEngine::StringAdvance(const PlacedChar& c, const ResolvedGlyph& r, i
     if (italicAdvance) return *italicAdvance + extraAdvance_;
     if (c.estimated && !flowingLayout_) return c.requested;
     if (!r.glyph) return std::max(0, r.blankAdvance + extraAdvance_);
-    const int32_t ink = r.glyph->left + r.glyph->width + extraAdvance_;
-    if (ink < 0 && IsPlacedCombiningMark(c.ch) && r.glyph->left < 0) return r.glyph->width;
-    return std::max(0, ink);
+    // A placed mark that reaches left of its origin is drawn from the pen onward (DrawString moves
+    // it right by its bearing), so it takes its whole width.
+    if (IsPlacedCombiningMark(c.ch) && r.glyph->left < 0) return r.glyph->width;
+    return std::max(0, r.glyph->left + r.glyph->width + extraAdvance_);
 }
 
 bool FontEngine::PlaceRotated(const GlyphSink& sink, int32_t x, int32_t y, int32_t& gx, int32_t& gy) const {

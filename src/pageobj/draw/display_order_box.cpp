@@ -1,36 +1,35 @@
 #include "pageobj/draw/display_order_box.h"
 
-#include <array>
-
 namespace kx {
 
 DisplayOrderBox::DisplayOrderBox(const PageTextBox& source) : source_(source) {
     box.bounds = source.bounds;
     if (const ObjectBounds* placed = source.ReflowRect())
         box.SetReflowRect(placed->left, placed->top, placed->width, placed->height);
-    box.reflowRows = source.reflowRows;
     box.alignment = source.alignment;
     box.lineScale = source.lineScale;
     box.rotation = source.rotation;
     box.SetRotationCenter(source.rotationCenterX, source.rotationCenterY);
-    // Without the line gap and minimum descent, the backgrounds and selection boxes of the copy's
-    // lines would come out shorter than those of a left-to-right box.
-    for (size_t i = 0; i < source.layout.size(); ++i)
-        SetRun(i, source.layout[i]);
+    // The line properties: without the line gap and minimum descent, the backgrounds and selection
+    // boxes of the copy's lines would come out shorter than those of a left-to-right box.
+    box.layout = source.layout;
+    for (size_t i = 0; i < source.reflowRows.size(); ++i)
+        SetRun(i, source.reflowRows[i]);
 }
 
 namespace {
 
-// Stores `value` as entry i of a fixed table; an index past its end is ignored.
-template <typename T, size_t N>
-void SetArrayElement(std::array<T, N>& array, size_t i, T value) {
-    if (i < N) array[i] = value;
+// Stores `value` as element i of `array`; an index past its end is ignored.
+template <typename T>
+void SetArrayElement(Vector<T>& array, size_t i, const T& value) {
+    if (i < array.size()) array[i] = value;
 }
 
 }  // namespace
 
-void DisplayOrderBox::SetRun(size_t i, uint16_t value) {
-    SetArrayElement(box.layout, i, value);
+void DisplayOrderBox::SetRun(size_t i, const ReflowRow& row) {
+    if (box.reflowRows.size() <= i) box.reflowRows.resize(i + 1);
+    SetArrayElement(box.reflowRows, i, row);
 }
 
 void DisplayOrderBox::AddRun(size_t sourceRun, std::u16string_view text,

@@ -13,14 +13,13 @@
 namespace kx {
 
 // Collects the display-order runs of a right-to-left box into a box of its own, which takes the
-// source's geometry, reflow placement, rows and line spacing.
+// source's geometry, reflow placement, line properties and rows.
 class DisplayOrderBox final : public BidiRunSink {
   public:
     explicit DisplayOrderBox(const PageTextBox& source);
     void AddRun(size_t sourceRun, std::u16string_view text, std::span<const uint8_t> attributes) override;
-    // Entry i of the copy's table of line placement and spacing (the corners of turned text, the
-    // line gap, the minimum descent, the largest ascent); an index past the table is ignored.
-    void SetRun(size_t i, uint16_t value);
+    // Stores reflow row i of the copy, growing its rows to i + 1 first.
+    void SetRun(size_t i, const ReflowRow& row);
 
     PageTextBox box;
 

@@ -198,6 +198,32 @@ TEST_F(FontEngineTest, ShadowComesFirstAndEmbossAfter) {
     EXPECT_EQ(sink.blits[2].x, 99);
 }
 
+// A single character draws its shadow and itself, never the relief copy, and a space only
+// advances.
+TEST_F(FontEngineTest, SingleCharactersDrawNoReliefCopy) {
+    TextStyleState style;
+    style.SetFaceName(u"Arial");
+    style.SetFont(30, false, 0, 0, false, /*shadowColor=*/0x000000, 0, 0);
+    style.SetColorRef(0x0000FF);
+    style.SetEmboss(true);
+    RecordingSink applied, sink;
+    style.DrawText(applied, 100, 100, u"H", nullptr);
+    FontEngine* engine = GetFontEngine();
+    ASSERT_NE(engine, nullptr);
+    const int32_t advance = engine->DrawChar(sink, 100, 100, 'H');
+    ASSERT_EQ(sink.blits.size(), 2u);
+    const Blit& glyph = sink.blits[1];
+    EXPECT_EQ(sink.blits[0].color, 0x000000u);
+    EXPECT_EQ(sink.blits[0].x, glyph.x + 2);
+    EXPECT_EQ(glyph.color, 0x0000FFu);
+    // Not the engine's default face: a glyph narrower than its stored advance is centred in it.
+    EXPECT_GE(glyph.x, 100);
+    EXPECT_EQ(advance, glyph.left + glyph.width) << "measured on its ink";
+    sink.blits.clear();
+    EXPECT_GT(engine->DrawChar(sink, 100, 100, ' '), 0);
+    EXPECT_TRUE(sink.blits.empty());
+}
+
 TEST_F(FontEngineTest, RotatedGlyphsFollowTheirBaseline) {
     TextStyleState style;
     style.SetFaceName(u"Arial");
@@ -287,6 +313,27 @@ TEST_F(FontEngineTest, WingdingsTwoAndThreeMeasureEveryUnmappedCharacterAsOneGly
         style.SetFont(200, false, 0, 0, false, -1, 0, 0);
         EXPECT_EQ(style.CharAdvance(108), style.CharAdvance('a'));
         EXPECT_EQ(style.CharWidth(108), style.CharWidth('a'));
+    }
+}
+
+// Webdings draws every character as one glyph; Wingdings 2 and 3 every one but their four own.
+TEST_F(FontEngineTest, RemappingFacesDrawTheirOneGlyph) {
+    const auto bitsOf = [](const char16_t* face, char16_t ch) {
+        TextStyleState style;
+        style.SetFaceName(face);
+        style.SetFont(60, false, 0, 0, false, -1, 0, 0);
+        RecordingSink sink;
+        const char16_t text[] = {ch, 0};
+        style.DrawText(sink, 0, 0, text, nullptr);
+        return sink.blits.size() == 1 ? sink.blits[0].bits : std::vector<uint8_t>{};
+    };
+    for (const char16_t* face : {u"Webdings", u"webdings", u"Wingdings 2", u"wingdings 3"}) {
+        const std::vector<uint8_t> one = bitsOf(face, u'A');
+        ASSERT_FALSE(one.empty());
+        EXPECT_EQ(bitsOf(face, u'z'), one);
+        EXPECT_EQ(bitsOf(face, 0x416), one);
+        const bool keepsOwnCodes = face[1] == u'i';
+        EXPECT_EQ(bitsOf(face, 113) != one, keepsOwnCodes) << "113 in the face of " << int(face[3]);
     }
 }
 
@@ -447,6 +494,26 @@ TEST_F(FontEngineTest, HostileSizesAndPositionsStaySafe) {
         style.TextAdvance(text);
         style.CharAdvance(0x0416);
     }
+}
+
+// A placed combining mark whose ink starts left of its origin is drawn from the pen onward and
+// advances by its whole width, also where its ink ends right of the origin (the tilde and the dot
+// below of these faces).
+TEST_F(FontEngineTest, CombiningMarksWithANegativeBearingAdvanceByTheirWidth) {
+    for (const char16_t* face : {u"Arial", u"Times New Roman"})
+        for (char16_t mark : {u'\u0300', u'\u0301', u'\u0303', u'\u0309', u'\u0323'}) {
+            TextStyleState style;
+            style.SetFaceName(face);
+            style.SetFont(200, false, 0, 0, false, -1, 0, 0);
+            RecordingSink sink;
+            const char16_t text[] = {mark, 0};
+            const int32_t advance = style.DrawText(sink, 100, 0, text, nullptr);
+            ASSERT_EQ(sink.blits.size(), 1u);
+            const Blit& b = sink.blits[0];
+            if (b.left >= 0) continue;
+            EXPECT_EQ(advance, b.width) << int(mark);
+            EXPECT_EQ(b.x, 100 - b.left) << int(mark);
+        }
 }
 
 }  // namespace

@@ -102,7 +102,11 @@ std::optional<TextGroup> OutlineTextGroup(const PptPresentation& deck, const Sli
 
 std::optional<PptRecordHeader> FindIn(std::span<const uint8_t> stream, const TextGroup& group,
                                       RecordType type) {
-    return FindNextRecord(stream, group.begin, group.end, type);
+    ByteReader in(stream);
+    in.seek(group.begin);
+    PptRecordHeader found;
+    if (!PptPresentation::findNthRecord(in, type, type, group.end, &found, 0)) return std::nullopt;
+    return found;
 }
 
 // Where one shape's text lies, and whether the document's slide list holds it.

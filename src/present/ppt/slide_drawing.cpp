@@ -59,9 +59,9 @@ HeadersFooters ReadHeadersFooters(std::span<const uint8_t> stream, const PptReco
 }
 
 const SlideEntry* FindEntryById(const PptPresentation& deck, uint32_t slideId) {
-    for (const SlideEntry& master : deck.masters())
-        if (master.persist.slideId == slideId) return &master;
-    return nullptr;
+    const auto masters = deck.masters();
+    const uint16_t index = deck.findEntryById(uint32_t(SlideListKind::Masters), slideId);
+    return index < masters.size() && masters[index].persist.slideId == slideId ? &masters[index] : nullptr;
 }
 
 const MasterStyleRecords* MasterStylesFor(const PptPresentation& deck, const SlideEntry& entry) {

@@ -113,6 +113,11 @@ std::optional<PptRecordHeader> FindIn(std::span<const uint8_t> stream, const Tex
 struct ShapeTextRecord {
     TextGroup group;
     bool outline = false;
+    uint32_t textType = uint32_t(PptTextType::Other);
+    uint32_t effectiveTextType = uint32_t(PptTextType::Other);
+
+    // Once the record holds paragraphs: the type its styles and visibility follow.
+    void setEffectiveTextType();
 };
 
 std::optional<ShapeTextRecord> ReadTextRecord(ShapeTextContext& context, const ShapeRecord& record) {
@@ -142,16 +147,19 @@ std::optional<ShapeTextRecord> ReadTextRecord(ShapeTextContext& context, const S
     return text;
 }
 
-uint32_t EffectiveTextType(uint32_t type) {
-    switch (PptTextType{type}) {
+// Titles and bodies of every kind answer as the plain title and body.
+void ShapeTextRecord::setEffectiveTextType() {
+    switch (PptTextType{textType}) {
         case PptTextType::Body:
         case PptTextType::HalfBody:
         case PptTextType::QuarterBody:
-            return uint32_t(PptTextType::Body);
+            effectiveTextType = uint32_t(PptTextType::Body);
+            break;
         case PptTextType::CentreTitle:
-            return uint32_t(PptTextType::Title);
+            effectiveTextType = uint32_t(PptTextType::Title);
+            break;
         default:
-            return type;
+            effectiveTextType = textType;
     }
 }
 
@@ -667,7 +675,9 @@ void ReadShapeText(ShapeTextContext& context, const ShapeRecord& record, const S
                        .styles = &context.styles},
                       ruler);
     if (paragraphs.empty()) return;
-    const uint32_t effective = EffectiveTextType(textType);
+    located->textType = textType;
+    located->setEffectiveTextType();
+    const uint32_t effective = located->effectiveTextType;
     if (context.masterMode && HidesOnMaster(effective)) shape.visible = 0;
 
     Vector<TextField> fields = ReadFields(context, body, shape);

@@ -1,4 +1,7 @@
 // The slide lists of a binary deck and the slide-level records of their entries.
+#include <array>
+#include <optional>
+
 #include "base/yield.h"
 #include "base/zem_try.h"
 #include "present/model/slide_model.h"
@@ -61,17 +64,26 @@ std::optional<PptRecordHeader> FindSlideScheme(std::span<const uint8_t> stream,
     return own ? own : first;
 }
 
+// An FConnectorRule; nothing when its record is too short to hold the six values.
+std::optional<ConnectorRule> ReadConnectorRule(std::span<const uint8_t> stream,
+                                               const PptRecordHeader& record) {
+    ByteReader in = PptRecordBody(stream, record);
+    std::array<int32_t, 6> values{};
+    for (int32_t& value : values)
+        if (!ReadS32Status(in, value)) return std::nullopt;
+    return ConnectorRule{.ruleId = uint32_t(values[0]),
+                         .firstShapeId = uint32_t(values[1]),
+                         .secondShapeId = uint32_t(values[2]),
+                         .connectorShapeId = uint32_t(values[3]),
+                         .firstSite = uint32_t(values[4]),
+                         .secondSite = uint32_t(values[5])};
+}
+
 Vector<ConnectorRule> ReadSolverContainer(std::span<const uint8_t> stream, const PptRecordHeader& solver) {
     Vector<ConnectorRule> rules;
     ForEachPptChild(stream, solver, [&](const PptRecordHeader& child) {
         if (!child.is(RecordType::ConnectorRule)) return true;
-        ByteReader in = PptRecordBody(stream, child);
-        rules.push_back({.ruleId = in.u32(),
-                         .firstShapeId = in.u32(),
-                         .secondShapeId = in.u32(),
-                         .connectorShapeId = in.u32(),
-                         .firstSite = in.u32(),
-                         .secondSite = in.u32()});
+        if (auto rule = ReadConnectorRule(stream, child)) rules.push_back(*rule);
         return true;
     });
     return rules;

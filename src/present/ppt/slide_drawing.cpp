@@ -78,11 +78,16 @@ const MasterStyleRecords* MasterStylesFor(const PptPresentation& deck, const Sli
     return nullptr;
 }
 
-const std::array<RgbColor, 8>* ColorSchemeFor(const PptPresentation& deck, const SlideEntry& entry) {
-    if (entry.hasMaster() && entry.follows(SlideFollows::MasterScheme)) {
-        if (const SlideEntry* master = FindEntryById(deck, entry.slide.masterId);
-            master && master->colorScheme)
-            return &*master->colorScheme;
+const std::array<RgbColor, 8>* ColorSchemeFor(const PptPresentation& deck, size_t index, SlideListKind list) {
+    const Vector<SlideEntry>* entries = deck.slideList(uint32_t(list));
+    if (!entries || index >= entries->size()) return nullptr;
+    const SlideEntry& entry = (*entries)[index];
+    if (deck.entryHasMaster(index, uint32_t(list)) && entry.follows(SlideFollows::MasterScheme)) {
+        const auto masters = deck.masters();
+        const uint16_t master = deck.masterIndexOf(index, uint32_t(list));
+        if (master < masters.size() && masters[master].persist.slideId == entry.slide.masterId &&
+            masters[master].colorScheme)
+            return &*masters[master].colorScheme;
     }
     return entry.colorScheme ? &*entry.colorScheme : nullptr;
 }

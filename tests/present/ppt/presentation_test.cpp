@@ -286,6 +286,17 @@ TEST(PptPresentation, HyperlinksAndTheirTargets) {
     EXPECT_EQ(links[1].id, 7u);
 }
 
+TEST(ConnectorRules, AreReadFromTheDrawingAndARuleCutShortIsDropped) {
+    const Bytes solver = Container(0xF005, {Atom(0xF012, Words({1, 10, 11, 12, 0, 2})),
+                                            Atom(0xF00B, Words({7})), Atom(0xF012, Words({2, 10, 11}))});
+    auto opened = OpenDeck(BuildDeckFile(BuildPlainDeck({.slides = 1, .masterBackground = solver})), 1);
+    ASSERT_TRUE(opened.readOk);
+    const auto& rules = opened.deck->masters()[0].connectorRules;
+    ASSERT_EQ(rules.size(), 1u);
+    EXPECT_EQ(rules[0].connectorShapeId, 12u);
+    EXPECT_EQ(rules[0].secondSite, 2u);
+}
+
 TEST(ConnectorRules, BindTheShapesTheyNameAsTheyAreRead) {
     const Vector<ConnectorRule> rules = {
         {.ruleId = 1, .firstShapeId = 10, .secondShapeId = 11, .connectorShapeId = 12},

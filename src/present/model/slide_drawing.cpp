@@ -387,7 +387,7 @@ void DrawShapes(SlideEmitContext& c) {
             continue;
         }
         if (openGroups && !shape.IsMember()) close(shape);
-        const int32_t link = RunHyperlinkIndex(c, shape.hyperlink);
+        const int32_t link = ShapeHyperlinkIndex(c, shape);
         const bool framed = !openGroups && shape.text && FramesItsText(shape);
         if (framed)
             AddGroupMarker(c, shape, nullptr, shape.left, shape.top, shape.width, shape.height,
@@ -423,6 +423,10 @@ PageRegionObject* AddGroupMarker(SlideEmitContext& c, const SlideShape& shape, c
     d.flag = 0;
     marker->hasDetail = 1;
     return marker;
+}
+
+int32_t ShapeHyperlinkIndex(SlideEmitContext& c, const SlideShape& shape) {
+    return RunHyperlinkIndex(c, shape.hyperlink);
 }
 
 int32_t RunHyperlinkIndex(SlideEmitContext& c, const WString& target) {

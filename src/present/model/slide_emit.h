@@ -26,6 +26,8 @@ PageRegionObject* AddGroupMarker(SlideEmitContext& c, const SlideShape& shape, c
                                  int32_t left, int32_t top, int32_t width, int32_t height, RegionKind mode);
 // The index of a hyperlink record with the target, appended when none is equal; -1 for no target.
 int32_t RunHyperlinkIndex(SlideEmitContext& c, const WString& target);
+// The same for the shape's own hyperlink.
+int32_t ShapeHyperlinkIndex(SlideEmitContext& c, const SlideShape& shape);
 // The text of a shape as text boxes and their runs, bullets and numbers.
 void EmitSlideText(SlideEmitContext& c, SlideShape& shape, bool hasShadow);
 // The text that a WordArt shape draws through its geometry, as a box over the shape whose line the

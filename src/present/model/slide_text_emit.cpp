@@ -182,7 +182,16 @@ class TextEmitter {
 
     void CloseList(const SlideParagraph& line) {
         int32_t left = -1, top = -1, right = -1, fourth = -1;
-        for (size_t i = size_t(listMarker_) + 1; i < c_.page.objects.size(); ++i) {
+        ListGroupBounds(left, top, right, fourth, size_t(listMarker_));
+        AddGroupMarker(c_, shape_, &line, left, top, Narrow(int64_t{right} - left), fourth,
+                       RegionKind::CloseList);
+        listMarker_ = -1;
+    }
+
+    // Widens the bounds (-1 is unset) over the objects after the list's marker, and gives the
+    // marker the result.
+    void ListGroupBounds(int32_t& left, int32_t& top, int32_t& right, int32_t& fourth, size_t marker) {
+        for (size_t i = marker + 1; i < c_.page.objects.size(); ++i) {
             const ObjectBounds& b = c_.page.objects[i]->bounds;
             left = left == -1 ? b.left : std::min(left, b.left);
             top = top == -1 ? b.top : std::min(top, b.top);
@@ -191,11 +200,8 @@ class TextEmitter {
             const int32_t f = Narrow(int64_t{b.top} - b.height);
             fourth = fourth == -1 ? f : std::max(fourth, f);
         }
-        if (auto* marker = ObjectAs<PageRegionObject>(c_.page.objects[size_t(listMarker_)].get()))
-            marker->bounds = {left, top, Narrow(int64_t{right} - left), fourth};
-        AddGroupMarker(c_, shape_, &line, left, top, Narrow(int64_t{right} - left), fourth,
-                       RegionKind::CloseList);
-        listMarker_ = -1;
+        if (auto* region = ObjectAs<PageRegionObject>(c_.page.objects[marker].get()))
+            region->bounds = {left, top, Narrow(int64_t{right} - left), fourth};
     }
 
     const SlideRunFormat& RunOf(const SlideCharCell& cell) { return c_.text.FormatOf(cell); }
@@ -355,6 +361,11 @@ class TextEmitter {
 
     // --- Character formats -------------------------------------------------------------------
 
+    // The run's face; the format keeps its first 32 units.
+    static std::span<const char16_t> RunFaceName(const SlideRunFormat& run) {
+        return {run.face.Units(), run.face.Length()};
+    }
+
     // The run's own look; its colours are the caller's.
     static CharFormatSpec FillCharFormatFromRun(const SlideRunFormat& run) {
         const bool script = run.superscript || run.subscript;
@@ -365,7 +376,7 @@ class TextEmitter {
                 .italic = run.italic,
                 .underline = run.underline,
                 .strikeout = run.cfBit8,
-                .faceName = {run.face.Units(), run.face.Length()},
+                .faceName = RunFaceName(run),
                 .emboss = run.emboss,
                 .verticalPosition = uint8_t(run.superscript ? 1
                                             : run.subscript ? 2

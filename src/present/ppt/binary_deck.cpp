@@ -24,12 +24,6 @@ namespace {
 constexpr uint16_t kSlideHeadersFootersInstance = 3;
 constexpr int32_t kTitleSlideLayout = 0;
 
-// Master slide ids have their top bit set; pages name their master with the rest, since a
-// negative id means a page without one.
-int32_t MasterPageId(uint32_t slideId) {
-    return slideId == 0 ? -1 : int32_t(slideId & 0x7FFFFFFF);
-}
-
 // What a master leaves to the slides on it: the placeholder shapes of its header and footer
 // fields, and the other shapes that show a slide number.
 struct MasterRepeats {
@@ -166,8 +160,7 @@ class BinaryDeck final : public PptDeck {
 
     bool parseMaster(size_t index, SlideModel& model) override {
         if (index >= deck_->masters().size()) return false;
-        const SlideEntry& master = deck_->masters()[index];
-        if (master.read) parseEntry(master, model, index + 1, true);
+        if (deck_->masters()[index].read) parseEntry(index, SlideListKind::Masters, model, index + 1);
         return true;
     }
 
@@ -176,7 +169,7 @@ class BinaryDeck final : public PptDeck {
         if (!deck_->readSlideLists(requested) || !deck_->readSlides(requested)) return false;
         const SlideEntry* entry = deck_->requestedSlide();
         if (!entry || !entry->read) return false;
-        parseEntry(*entry, model, requested, false);
+        parseEntry(0, SlideListKind::Slides, model, requested);
         return true;
     }
 
@@ -188,7 +181,7 @@ class BinaryDeck final : public PptDeck {
     const MasterTextStyles& stylesFor(const SlideEntry& entry);
     HeaderFooterState headersFootersFor(const SlideEntry& entry) const;
     MasterRepeats* repeatsOf(uint32_t masterId);
-    void parseEntry(const SlideEntry& entry, SlideModel& model, uint32_t number, bool master);
+    void parseEntry(size_t index, SlideListKind list, SlideModel& model, uint32_t number);
     void parseRepeats(const SlideEntry& entry, const HeaderFooterState& state, ShapeTextContext& text,
                       ShapePropertyContext& properties, SlideModel& model);
     SlideShape* parseTopLevelGroup(const PptRecordHeader& container, ShapeTextContext& text,
@@ -262,11 +255,15 @@ void BinaryDeck::parseRepeats(const SlideEntry& entry, const HeaderFooterState& 
             parseTopLevelGroup(*placeholder, text, properties, model);
 }
 
-void BinaryDeck::parseEntry(const SlideEntry& entry, SlideModel& model, uint32_t number, bool master) {
+void BinaryDeck::parseEntry(size_t index, SlideListKind list, SlideModel& model, uint32_t number) {
+    deck_->selectEntry(index, uint32_t(list));
+    const SlideEntry& entry = *deck_->selectedEntry();
+    const bool master = list == SlideListKind::Masters;
     if (!model.runFormats) model.runFormats = &ownFormats_;
-    model.masterId = MasterPageId(master ? entry.persist.slideId : entry.slide.masterId);
-    model.pageKind = master ? 7 : entry.slide.flags;
-    if (!master && model.masterId >= 0 && !entry.follows(SlideFollows::MasterObjects)) {
+    deck_->prepareSlideModel(index, uint32_t(list), model);
+    if (master) model.pageKind = 7;  // a master's page stands for all it holds
+    if (deck_->entryHasMaster(index, uint32_t(list)) && model.masterId >= 0 &&
+        !entry.follows(SlideFollows::MasterObjects)) {
         model.masterId = BackgroundPageId(model.masterId);
         model.pageKind |= kFollowsMasterPageFlag;
     }
@@ -275,7 +272,7 @@ void BinaryDeck::parseEntry(const SlideEntry& entry, SlideModel& model, uint32_t
     ShapeTextContext text{.deck = *deck_,
                           .entry = entry,
                           .styles = stylesFor(entry),
-                          .scheme = ColorSchemeFor(*deck_, entry),
+                          .scheme = ColorSchemeFor(*deck_, index, list),
                           .runFormats = *model.runFormats,
                           .slideNumber = number,
                           .masterMode = master,
@@ -285,7 +282,7 @@ void BinaryDeck::parseEntry(const SlideEntry& entry, SlideModel& model, uint32_t
     const SlideDrawing drawing = ReadSlideDrawing(*deck_, entry);
     if (drawing.background) ReadBackgroundShape(properties, *drawing.background, model);
     if (!master && entry.followsEverything()) parseRepeats(entry, state, text, properties, model);
-    MasterRepeats repeats{.slideId = entry.persist.slideId};
+    MasterRepeats repeats{.slideId = deck_->selectedSlideId()};
     Vector<ConnectorBinding> connectors = UnboundConnectorRules(entry.connectorRules);
     for (const PptRecordHeader& container : drawing.shapes) {
         YieldPoint();

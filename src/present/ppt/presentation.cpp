@@ -208,17 +208,50 @@ PptResult PptPresentation::readUserEdits() {
     return PptResult::Ok;
 }
 
-bool PptPresentation::locateDocument() {
-    auto offset = persist_.lookup(newestEdit_.documentPersistId);
+bool PptPresentation::checkDocumentRecord(ByteReader& in, PptRecordHeader* header) const {
+    const auto offset = persist_.lookup(newestEdit_.documentPersistId);
     if (!offset || *offset >= document_.size()) return false;
-    ByteReader in(document_);
+    const ByteReader start = in;
     in.seek(*offset);
-    auto document = ReadPptRecordHeader(in);
-    if (!document || !document->is(RecordType::Document)) return false;
+    const auto document = ReadPptRecordHeader(in);
+    if (!document || !document->is(RecordType::Document)) {
+        in = start;
+        return false;
+    }
+    if (header)
+        *header = *document;
+    else
+        in.seek(*offset);
+    return true;
+}
+
+bool PptPresentation::findNthRecord(ByteReader& in, RecordType a, RecordType b, uint32_t end,
+                                    PptRecordHeader* header, uint32_t n) {
+    const ByteReader start = in;
+    while (in.position() < end) {
+        const auto record = ReadPptRecordHeader(in);
+        if (!record || in.failed() || record->end() > end) break;
+        if ((record->is(a) || record->is(b)) && n-- == 0) {
+            if (header)
+                *header = *record;
+            else
+                in.seek(record->position);
+            return true;
+        }
+        in.seek(record->end());
+    }
+    in = start;
+    return false;
+}
+
+bool PptPresentation::locateDocument() {
+    ByteReader in(document_);
+    PptRecordHeader document;
+    if (!checkDocumentRecord(in, &document)) return false;
     auto atom = ReadPptRecordHeader(in);
-    if (!atom || !atom->is(RecordType::DocumentAtom) || atom->end() > document->end()) return false;
-    documentHeader_ = *document;
-    documentChildren_.build(document_, *document);
+    if (!atom || !atom->is(RecordType::DocumentAtom) || atom->end() > document.end()) return false;
+    documentHeader_ = document;
+    documentChildren_.build(document_, document);
 
     documentAtom_ = ReadDocumentAtom(PptRecordBody(document_, *atom));
     readDocumentText();

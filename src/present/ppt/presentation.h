@@ -25,6 +25,7 @@ namespace kx {
 class OleFile;
 class OleStream;
 class PageSource;
+class SlideModel;
 
 // The result codes of an open.
 enum class PptResult : int32_t {
@@ -132,6 +133,35 @@ class PptPresentation : public HeapObject {
     SlideEntry* requestedSlide() { return slides_.empty() ? nullptr : &slides_.front(); }
     uint32_t slideCount() const { return slideCount_; }
 
+    // Slide selection. List 0 holds the masters, list 1 the requested slide; any other list number
+    // names no list, and every question about an entry of it answers 0 or false.
+    const Vector<SlideEntry>* slideList(uint32_t list) const;
+    void selectEntry(size_t index, uint32_t list) { selectedIndex_ = index, selectedList_ = list; }
+    const SlideEntry* selectedEntry() const;
+    uint32_t entryMasterId(size_t index, uint32_t list) const;
+    bool entryHasMaster(size_t index, uint32_t list) const;
+    // The place of the first entry of `list` with that slide id; 0 when none has it.
+    uint16_t findEntryById(uint32_t list, uint32_t slideId) const;
+    // The place of the entry's master in the master list: 2 for list 2, 0 without a master.
+    uint16_t masterIndexOf(size_t index, uint32_t list) const;
+    // Gives the model the page id of the master its page follows (a master's own id for a master)
+    // and the entry's slide flags as its page kind.
+    void prepareSlideModel(size_t index, uint32_t list, SlideModel& model) const;
+    uint32_t selectedSlideId() const;
+    // Puts `in` (over stream()) at the selected entry's container and reads its header into
+    // `header` when one is given. False when the entry cannot be found in the stream.
+    bool seekSelectedEntry(ByteReader& in, PptRecordHeader* header) const;
+
+    // Whether the record at the Document's offset is the Document. With a header given, the
+    // header is copied and `in` stays after it; else `in` is back at the record's start (or where
+    // it was, for another record).
+    bool checkDocumentRecord(ByteReader& in, PptRecordHeader* header) const;
+    // The n+1st record of type `a` or `b` from the reader's position up to `end`, records of other
+    // types stepped over. Found: with a header given it is copied and `in` stays after it, else
+    // `in` is at the record's start. Not found: `in` is back where it started.
+    static bool findNthRecord(ByteReader& in, RecordType a, RecordType b, uint32_t end,
+                              PptRecordHeader* header, uint32_t n);
+
     std::span<const FontEntry> fonts() const { return fonts_; }
     void addFont(FontEntry font) { fonts_.push_back(std::move(font)); }
     void setFirstSlideNumber(uint16_t number) { documentAtom_.firstSlideNumber = number; }
@@ -191,6 +221,8 @@ class PptPresentation : public HeapObject {
     Vector<SlideEntry> slides_ = {};
     uint32_t slideCount_ = 0;
     bool mastersRead_ = false;
+    size_t selectedIndex_ = 0;
+    uint32_t selectedList_ = 2;
 
     Vector<FontEntry> fonts_ = {};
     Vector<BlipStoreEntry> blips_ = {};

@@ -126,6 +126,12 @@ std::optional<PptRecordHeader> FindNextPptChild(std::span<const uint8_t> stream,
                                                 const PptRecordHeader& container,
                                                 const PptRecordHeader& previous, RecordType type);
 
+// Reads a little-endian value; false when the reader ran out (the value is then 0).
+inline bool ReadS32Status(ByteReader& in, int32_t& out) {
+    out = in.i32();
+    return !in.failed();
+}
+
 // The deck's view of an OfficeArt record header that starts at `position` in its stream.
 PptRecordHeader PptHeaderOf(const OfficeArtRecordHeader& header, size_t position);
 

@@ -102,13 +102,22 @@ std::optional<TextGroup> OutlineTextGroup(const PptPresentation& deck, const Sli
 
 std::optional<PptRecordHeader> FindIn(std::span<const uint8_t> stream, const TextGroup& group,
                                       RecordType type) {
-    return FindNextRecord(stream, group.begin, group.end, type);
+    ByteReader in(stream);
+    in.seek(group.begin);
+    PptRecordHeader found;
+    if (!PptPresentation::findNthRecord(in, type, type, group.end, &found, 0)) return std::nullopt;
+    return found;
 }
 
 // Where one shape's text lies, and whether the document's slide list holds it.
 struct ShapeTextRecord {
     TextGroup group;
     bool outline = false;
+    uint32_t textType = uint32_t(PptTextType::Other);
+    uint32_t effectiveTextType = uint32_t(PptTextType::Other);
+
+    // Once the record holds paragraphs: the type its styles and visibility follow.
+    void setEffectiveTextType();
 };
 
 std::optional<ShapeTextRecord> ReadTextRecord(ShapeTextContext& context, const ShapeRecord& record) {
@@ -138,16 +147,19 @@ std::optional<ShapeTextRecord> ReadTextRecord(ShapeTextContext& context, const S
     return text;
 }
 
-uint32_t EffectiveTextType(uint32_t type) {
-    switch (PptTextType{type}) {
+// Titles and bodies of every kind answer as the plain title and body.
+void ShapeTextRecord::setEffectiveTextType() {
+    switch (PptTextType{textType}) {
         case PptTextType::Body:
         case PptTextType::HalfBody:
         case PptTextType::QuarterBody:
-            return uint32_t(PptTextType::Body);
+            effectiveTextType = uint32_t(PptTextType::Body);
+            break;
         case PptTextType::CentreTitle:
-            return uint32_t(PptTextType::Title);
+            effectiveTextType = uint32_t(PptTextType::Title);
+            break;
         default:
-            return type;
+            effectiveTextType = textType;
     }
 }
 
@@ -665,7 +677,9 @@ void ReadShapeText(ShapeTextContext& context, const ShapeRecord& record, const S
                        .styles = &context.styles},
                       ruler);
     if (paragraphs.empty()) return;
-    const uint32_t effective = EffectiveTextType(textType);
+    located->textType = textType;
+    located->setEffectiveTextType();
+    const uint32_t effective = located->effectiveTextType;
     if (context.masterMode && HidesOnMaster(effective)) shape.visible = 0;
 
     Vector<TextField> fields = ReadFields(context, body, shape);

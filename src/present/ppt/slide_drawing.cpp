@@ -59,9 +59,9 @@ HeadersFooters ReadHeadersFooters(std::span<const uint8_t> stream, const PptReco
 }
 
 const SlideEntry* FindEntryById(const PptPresentation& deck, uint32_t slideId) {
-    for (const SlideEntry& master : deck.masters())
-        if (master.persist.slideId == slideId) return &master;
-    return nullptr;
+    const auto masters = deck.masters();
+    const uint16_t index = deck.findEntryById(uint32_t(SlideListKind::Masters), slideId);
+    return index < masters.size() && masters[index].persist.slideId == slideId ? &masters[index] : nullptr;
 }
 
 const MasterStyleRecords* MasterStylesFor(const PptPresentation& deck, const SlideEntry& entry) {
@@ -78,11 +78,16 @@ const MasterStyleRecords* MasterStylesFor(const PptPresentation& deck, const Sli
     return nullptr;
 }
 
-const std::array<RgbColor, 8>* ColorSchemeFor(const PptPresentation& deck, const SlideEntry& entry) {
-    if (entry.hasMaster() && entry.follows(SlideFollows::MasterScheme)) {
-        if (const SlideEntry* master = FindEntryById(deck, entry.slide.masterId);
-            master && master->colorScheme)
-            return &*master->colorScheme;
+const std::array<RgbColor, 8>* ColorSchemeFor(const PptPresentation& deck, size_t index, SlideListKind list) {
+    const Vector<SlideEntry>* entries = deck.slideList(uint32_t(list));
+    if (!entries || index >= entries->size()) return nullptr;
+    const SlideEntry& entry = (*entries)[index];
+    if (deck.entryHasMaster(index, uint32_t(list)) && entry.follows(SlideFollows::MasterScheme)) {
+        const auto masters = deck.masters();
+        const uint16_t master = deck.masterIndexOf(index, uint32_t(list));
+        if (master < masters.size() && masters[master].persist.slideId == entry.slide.masterId &&
+            masters[master].colorScheme)
+            return &*masters[master].colorScheme;
     }
     return entry.colorScheme ? &*entry.colorScheme : nullptr;
 }

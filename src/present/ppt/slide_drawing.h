@@ -46,7 +46,7 @@ const SlideEntry* FindEntryById(const PptPresentation& deck, uint32_t slideId);
 // of its master (or of that master's master); otherwise those of the first master that has some.
 const MasterStyleRecords* MasterStylesFor(const PptPresentation& deck, const SlideEntry& entry);
 
-// The colour scheme `entry` shows: its master's when it follows the master's scheme.
-const std::array<RgbColor, 8>* ColorSchemeFor(const PptPresentation& deck, const SlideEntry& entry);
+// The colour scheme entry `index` of `list` shows: its master's when it follows the master's scheme.
+const std::array<RgbColor, 8>* ColorSchemeFor(const PptPresentation& deck, size_t index, SlideListKind list);
 
 }  // namespace kx

@@ -1,6 +1,10 @@
 // The slide lists of a binary deck and the slide-level records of their entries.
+#include <array>
+#include <optional>
+
 #include "base/yield.h"
 #include "base/zem_try.h"
+#include "present/model/slide_model.h"
 #include "present/ppt/presentation.h"
 #include "present/ppt/read_step.h"
 
@@ -60,17 +64,26 @@ std::optional<PptRecordHeader> FindSlideScheme(std::span<const uint8_t> stream,
     return own ? own : first;
 }
 
+// An FConnectorRule; nothing when its record is too short to hold the six values.
+std::optional<ConnectorRule> ReadConnectorRule(std::span<const uint8_t> stream,
+                                               const PptRecordHeader& record) {
+    ByteReader in = PptRecordBody(stream, record);
+    std::array<int32_t, 6> values{};
+    for (int32_t& value : values)
+        if (!ReadS32Status(in, value)) return std::nullopt;
+    return ConnectorRule{.ruleId = uint32_t(values[0]),
+                         .firstShapeId = uint32_t(values[1]),
+                         .secondShapeId = uint32_t(values[2]),
+                         .connectorShapeId = uint32_t(values[3]),
+                         .firstSite = uint32_t(values[4]),
+                         .secondSite = uint32_t(values[5])};
+}
+
 Vector<ConnectorRule> ReadSolverContainer(std::span<const uint8_t> stream, const PptRecordHeader& solver) {
     Vector<ConnectorRule> rules;
     ForEachPptChild(stream, solver, [&](const PptRecordHeader& child) {
         if (!child.is(RecordType::ConnectorRule)) return true;
-        ByteReader in = PptRecordBody(stream, child);
-        rules.push_back({.ruleId = in.u32(),
-                         .firstShapeId = in.u32(),
-                         .secondShapeId = in.u32(),
-                         .connectorShapeId = in.u32(),
-                         .firstSite = in.u32(),
-                         .secondSite = in.u32()});
+        if (auto rule = ReadConnectorRule(stream, child)) rules.push_back(*rule);
         return true;
     });
     return rules;
@@ -136,23 +149,93 @@ bool PptPresentation::readSlideLists(uint16_t& requestedSlide) {
     return true;
 }
 
+namespace {
+
+constexpr uint32_t kMasterList = uint32_t(SlideListKind::Masters);
+constexpr uint32_t kSlideList = uint32_t(SlideListKind::Slides);
+
+// Pages name their master with the slide id less its top bit (every master's id has it set),
+// since a negative id means a page without one.
+int32_t MasterPageId(uint32_t slideId) {
+    return slideId == 0 ? -1 : int32_t(slideId & 0x7FFFFFFF);
+}
+
+}  // namespace
+
+const Vector<SlideEntry>* PptPresentation::slideList(uint32_t list) const {
+    if (list == kMasterList) return &masters_;
+    if (list == kSlideList) return &slides_;
+    return nullptr;
+}
+
+const SlideEntry* PptPresentation::selectedEntry() const {
+    const Vector<SlideEntry>* entries = slideList(selectedList_);
+    return entries && selectedIndex_ < entries->size() ? &(*entries)[selectedIndex_] : nullptr;
+}
+
+uint32_t PptPresentation::entryMasterId(size_t index, uint32_t list) const {
+    const Vector<SlideEntry>* entries = slideList(list);
+    return entries && index < entries->size() ? (*entries)[index].slide.masterId : 0;
+}
+
+bool PptPresentation::entryHasMaster(size_t index, uint32_t list) const {
+    return list != kMasterList && entryMasterId(index, list) != 0;
+}
+
+uint16_t PptPresentation::findEntryById(uint32_t list, uint32_t slideId) const {
+    const Vector<SlideEntry>* entries = slideList(list);
+    if (!entries) return 0;
+    for (size_t i = 0; i < entries->size() && i <= UINT16_MAX; ++i)
+        if ((*entries)[i].persist.slideId == slideId) return uint16_t(i);
+    return 0;
+}
+
+uint16_t PptPresentation::masterIndexOf(size_t index, uint32_t list) const {
+    constexpr uint32_t kNoList = 2;
+    if (list == kNoList) return 2;
+    const uint32_t masterId = entryMasterId(index, list);
+    return masterId ? findEntryById(kMasterList, masterId) : 0;
+}
+
+void PptPresentation::prepareSlideModel(size_t index, uint32_t list, SlideModel& model) const {
+    const Vector<SlideEntry>* entries = slideList(list);
+    if (!entries || index >= entries->size()) return;
+    const SlideEntry& entry = (*entries)[index];
+    model.masterId = MasterPageId(list == kMasterList ? entry.persist.slideId : entry.slide.masterId);
+    model.pageKind = entry.slide.flags;
+}
+
+uint32_t PptPresentation::selectedSlideId() const {
+    const SlideEntry* entry = selectedEntry();
+    return entry ? entry->persist.slideId : 0;
+}
+
+bool PptPresentation::seekSelectedEntry(ByteReader& in, PptRecordHeader* header) const {
+    const SlideEntry* entry = selectedEntry();
+    if (!entry || entry->persist.persistId == 0) return false;
+    const auto offset = persist_.lookup(entry->persist.persistId);
+    if (!offset || *offset >= document_.size()) return false;
+    in.seek(*offset);
+    if (!header) return true;
+    const auto read = ReadPptRecordHeader(in);
+    if (!read) return false;
+    *header = *read;
+    return true;
+}
+
 bool PptPresentation::readEntry(SlideEntry& entry) {
     entry = SlideEntry{.list = entry.list, .persist = entry.persist};
-    if (entry.persist.persistId == 0) return false;
-    auto offset = persist_.lookup(entry.persist.persistId);
-    if (!offset || *offset >= document_.size()) return false;
     ByteReader in(document_);
-    in.seek(*offset);
-    auto container = ReadPptRecordHeader(in);
-    if (!container || !container->isContainer()) return false;
+    PptRecordHeader container;
+    if (!seekSelectedEntry(in, &container) || !container.isContainer()) return false;
     entry.container = container;
 
-    if (auto atom = FindPptChild(document_, *container, RecordType::SlideAtom))
+    if (auto atom = FindPptChild(document_, container, RecordType::SlideAtom))
         entry.slide = ReadSlideAtom(document_, *atom);
-    else if (auto notes = FindPptChild(document_, *container, RecordType::NotesAtom))
+    else if (auto notes = FindPptChild(document_, container, RecordType::NotesAtom))
         entry.notes = ReadNotesAtom(document_, *notes);
 
-    if (auto drawing = FindPptChild(document_, *container, RecordType::Drawing)) {
+    if (auto drawing = FindPptChild(document_, container, RecordType::Drawing)) {
         if (auto dg = FindPptChild(document_, *drawing, RecordType::DgContainer)) {
             if (auto fdg = FindPptChild(document_, *dg, RecordType::Fdg)) entry.drawingId = fdg->instance;
             if (auto solver = FindPptChild(document_, *dg, RecordType::SolverContainer))
@@ -161,7 +244,7 @@ bool PptPresentation::readEntry(SlideEntry& entry) {
         }
     }
     if (entry.list == SlideListKind::Masters && entry.slide.masterId == 0) takeMasterStyles(entry);
-    if (auto scheme = FindSlideScheme(document_, *container))
+    if (auto scheme = FindSlideScheme(document_, container))
         entry.colorScheme = ReadColorSchemeAtom(document_, *scheme);
     entry.read = true;
     return true;
@@ -190,17 +273,18 @@ void PptPresentation::takeMasterStyles(SlideEntry& entry) {
 bool PptPresentation::readSlides(uint16_t requestedSlide) {
     (void)requestedSlide;
     bool result = false;
-    auto readList = [&](std::span<SlideEntry> entries) {
-        for (SlideEntry& entry : entries) {
+    auto readList = [&](std::span<SlideEntry> entries, SlideListKind list) {
+        for (size_t i = 0; i < entries.size(); ++i) {
             PptReadStep();
-            result = readEntry(entry);
+            selectEntry(i, uint32_t(list));
+            result = readEntry(entries[i]);
         }
     };
     if (!mastersRead_) {
-        readList(masters_);
+        readList(masters_, SlideListKind::Masters);
         mastersRead_ = true;
     }
-    readList(slides_);
+    readList(slides_, SlideListKind::Slides);
     return result;
 }
 

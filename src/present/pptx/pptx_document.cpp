@@ -79,22 +79,29 @@ void PptxDocument::drawModel(PptxSlide& slide, PageObjectPage& page, bool shapes
 }
 
 int PptxDocument::convertMasters() {
-    for (size_t i = 0; i < info_->masters.size(); ++i)
+    for (size_t i = 0; info_->relIdAt(PartList::Masters, i); ++i)
         convertMaster(i);
     return 1;
 }
 
+void PptxDocument::convertMasterPage(std::string_view masterRelationshipId) {
+    if (content().FindMasterPage(info_->idOfRelId(PartList::Masters, masterRelationshipId))) return;
+    if (const auto index = info_->indexOfRelId(PartList::Masters, masterRelationshipId))
+        convertMaster(*index);
+}
+
 void PptxDocument::convertMaster(size_t index) {
-    const PptxPartEntry& entry = *info_->masters[index];
-    if (content().FindMasterPage(entry.pageId)) return;
+    const char* relationshipId = info_->relIdAt(PartList::Masters, index);
+    const int32_t masterId = info_->entryIdAt(PartList::Masters, index);
+    if (!relationshipId || content().FindMasterPage(masterId)) return;
     PptxSlide master(*info_, {.mode = SlideMode::Master,
                               .number = uint32_t(index + 1),
                               .width = info_->slideWidth,
                               .height = info_->slideHeight});
-    if (!master.parseParts(entry.relationshipId)) return;
+    if (!master.parseParts(relationshipId)) return;
     for (const bool shapes : {false, true}) {
         auto page = std::make_unique<PageObjectPage>();
-        master.masterId = shapes ? entry.pageId : BackgroundPageId(entry.pageId);
+        master.masterId = shapes ? masterId : BackgroundPageId(masterId);
         // The background's picture is placed in each page afresh.
         if (master.background && master.background->detail) master.background->detail->pageImageIndex = -1;
         drawModel(master, *page, shapes);
@@ -102,23 +109,26 @@ void PptxDocument::convertMaster(size_t index) {
     }
 }
 
-int PptxDocument::loadSlideContent(int32_t number, int32_t, PptxSlideLoadResult& result) {
+int PptxDocument::loadSlideContent(int32_t number, int32_t secondPage, PptxSlideLoadResult& result) {
+    return PptxLoadSlideContent(number, secondPage, result);
+}
+
+int PptxDocument::PptxLoadSlideContent(int32_t number, int32_t, PptxSlideLoadResult& result) {
     constexpr int32_t kOpenOnly = 3;  // the viewer converts nothing now
     if (result.mode == kOpenOnly) return 1;
     if (blankDocument) return blankSlide(result);
-    number = std::clamp(number, 1, std::max(pageCount, 1));
-    PptxPartEntry* entry = info_->entryAt(PartList::Slides, size_t(number - 1));
-    if (!entry || entry->relationshipId.empty()) return 0;
-    if (const char* master = info_->masterRelIdOfSlide(entry->relationshipId))
-        if (const auto index = info_->indexOfRelId(PartList::Masters, master)) convertMaster(*index);
-    const int32_t masterId = info_->masterIdOfSlide(entry->relationshipId);
+    if (number < 1 || number > int32_t(info_->slides.size())) number = 1;
+    const char* relationshipId = info_->relIdAt(PartList::Slides, size_t(number - 1));
+    if (!relationshipId) return 0;
+    if (const char* master = info_->masterRelIdOfSlide(relationshipId)) convertMasterPage(master);
+    const int32_t masterId = info_->masterIdOfSlide(relationshipId);
     info_->setSlideMasterId(size_t(number - 1), masterId);
 
     auto slide = std::make_unique<PptxSlide>(*info_, PptxSlideSpec{.mode = SlideMode::Slide,
                                                                    .number = uint32_t(number),
                                                                    .width = info_->slideWidth,
                                                                    .height = info_->slideHeight});
-    if (!slide->parseParts(entry->relationshipId)) return 0;
+    if (!slide->parseParts(relationshipId)) return 0;
     YieldPoint();
     RaiseProgressTo(80);
     const bool showsMaster = slide->showMasterShapes && slide->layoutShowsMasterShapes;

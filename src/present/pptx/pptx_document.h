@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "present/model/presentation_document.h"
 
@@ -34,9 +35,12 @@ class PptxDocument final : public PresentationDocument {
     int loadPresentation() override;
     // Every master as a page of its own, for a viewer that shows them all.
     int convertMasters() override;
-    // The slide's page; a page number past the end gives the last slide, and a deck without
-    // slides one blank page. 0 when the slide cannot be converted.
+    // The slide's page (PptxLoadSlideContent).
     int loadSlideContent(int32_t page, int32_t secondPage, PptxSlideLoadResult& result) override;
+    // The slide's page; a page number outside the deck gives the first slide (the entry clamps it
+    // to the deck first), and a deck without slides one blank page. The slide's master is
+    // converted first, once. 0 when the slide cannot be converted.
+    int PptxLoadSlideContent(int32_t page, int32_t secondPage, PptxSlideLoadResult& result);
 
     PageObjectDocument& content() { return builder().Document(); }
     PptxPresentationInfo& info() { return *info_; }
@@ -46,6 +50,8 @@ class PptxDocument final : public PresentationDocument {
     // Converts a master once: a page with its shapes, and one with only its background for the
     // slides that hide master shapes.
     void convertMaster(size_t index);
+    // The master with that relationship id, unless it is a page already.
+    void convertMasterPage(std::string_view masterRelationshipId);
     void drawModel(PptxSlide& slide, PageObjectPage& page, bool shapes);
     int blankSlide(PptxSlideLoadResult& result);
 

@@ -150,6 +150,21 @@ std::optional<size_t> PptxPresentationInfo::indexOfRelId(PartList list,
     return std::nullopt;
 }
 
+int32_t PptxPresentationInfo::entryIdAt(PartList list, size_t i) const {
+    const PptxPartEntry* entry = entryAt(list, i);
+    return entry ? entry->pageId : -1;
+}
+
+const char* PptxPresentationInfo::relIdAt(PartList list, size_t i) const {
+    const PptxPartEntry* entry = entryAt(list, i);
+    return entry && !entry->relationshipId.empty() ? entry->relationshipId.c_str() : nullptr;
+}
+
+int32_t PptxPresentationInfo::idOfRelId(PartList list, std::string_view relationshipId) const {
+    const std::optional<size_t> index = indexOfRelId(list, relationshipId);
+    return index ? entryIdAt(list, *index) : -1;
+}
+
 const char* PptxPresentationInfo::masterRelIdOfSlide(std::string_view slideRelationshipId) {
     return OpcLoadSlideChain(package, slideRelationshipId);
 }
@@ -157,8 +172,7 @@ const char* PptxPresentationInfo::masterRelIdOfSlide(std::string_view slideRelat
 int32_t PptxPresentationInfo::masterIdOfSlide(std::string_view slideRelationshipId) {
     const char* master = masterRelIdOfSlide(slideRelationshipId);
     if (!master) return -1;
-    const std::optional<size_t> index = indexOfRelId(PartList::Masters, master);
-    return index ? masters[*index]->pageId : -1;
+    return idOfRelId(PartList::Masters, master);
 }
 
 bool PptxPresentationInfo::checkMainPart() const {

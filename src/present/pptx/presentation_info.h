@@ -88,7 +88,13 @@ class PptxPresentationInfo : public HeapObject {
         return entry;
     }
     PptxPartEntry* findEntryById(PartList list, int32_t pageId) const;
+    // The page id of entry `i`, -1 past the end of the list.
+    int32_t entryIdAt(PartList list, size_t i) const;
+    // The relationship id of entry `i`; null past the end of the list or when the entry gives none.
+    const char* relIdAt(PartList list, size_t i) const;
     std::optional<size_t> indexOfRelId(PartList list, std::string_view relationshipId) const;
+    // The page id of the entry with that relationship id (compared exactly), -1 when none has it.
+    int32_t idOfRelId(PartList list, std::string_view relationshipId) const;
     // The presentation's relationship id of the master that a slide reaches through its layout;
     // null when a link of the chain is missing.
     const char* masterRelIdOfSlide(std::string_view slideRelationshipId);

@@ -56,6 +56,71 @@ TEST(PptPresentation, RequestedSlideIsClampedToTheDeck) {
     }
 }
 
+TEST(PptPresentation, TheSelectionAnswersForItsEntryAndNothingForAnotherList) {
+    auto opened = OpenDeck(BuildDeckFile(BuildPlainDeck({.slides = 3})), 2);
+    ASSERT_TRUE(opened.readOk);
+    PptPresentation& deck = *opened.deck;
+    constexpr uint32_t kMasters = 0, kSlides = 1, kNoList = 2;
+
+    deck.selectEntry(0, kSlides);
+    EXPECT_EQ(deck.selectedSlideId(), 257u);
+    EXPECT_TRUE(deck.entryHasMaster(0, kSlides));
+    EXPECT_FALSE(deck.entryHasMaster(0, kMasters));
+    EXPECT_EQ(deck.masterIndexOf(0, kSlides), 0u);
+    SlideModel model;
+    deck.prepareSlideModel(0, kSlides, model);
+    EXPECT_EQ(model.masterId, int32_t(kMasterSlideId & 0x7FFFFFFF));
+    EXPECT_EQ(model.pageKind, 7);
+    ByteReader in(deck.stream());
+    PptRecordHeader header;
+    ASSERT_TRUE(deck.seekSelectedEntry(in, &header));
+    EXPECT_EQ(header.type, RecordType::Slide);
+    EXPECT_EQ(in.position(), header.bodyStart());
+
+    // Past the end of a list, or in a list that does not exist, nothing answers.
+    for (const auto& [index, list] : {std::pair<size_t, uint32_t>{1, kSlides}, {0, kNoList}}) {
+        deck.selectEntry(index, list);
+        EXPECT_EQ(deck.selectedSlideId(), 0u) << list;
+        EXPECT_EQ(deck.entryMasterId(index, list), 0u) << list;
+        EXPECT_FALSE(deck.entryHasMaster(index, list)) << list;
+        EXPECT_FALSE(deck.seekSelectedEntry(in, nullptr)) << list;
+    }
+    EXPECT_EQ(deck.slideList(kNoList), nullptr);
+    EXPECT_EQ(deck.masterIndexOf(0, kNoList), 2u);
+}
+
+TEST(PptPresentation, FindNthRecordSkipsOtherTypesAndReturnsWhenNoneIsLeft) {
+    Bytes stream;
+    for (const Bytes& record : {Atom(0x0FA0, Words({1})), Atom(0x03EF, Words({2})), Atom(0x0FA8, Words({3})),
+                                Atom(0x03EF, Words({4}))})
+        stream.insert(stream.end(), record.begin(), record.end());
+    const auto a = RecordType(0x03EF), b = RecordType(0x0FA8);
+    const struct {
+        uint32_t n;
+        bool found;
+        uint32_t value;
+    } cases[] = {{0, true, 2}, {1, true, 3}, {2, true, 4}, {3, false, 0}};
+    for (const auto& c : cases) {
+        ByteReader in(stream);
+        PptRecordHeader header;
+        EXPECT_EQ(PptPresentation::findNthRecord(in, a, b, uint32_t(stream.size()), &header, c.n), c.found)
+            << c.n;
+        if (c.found) {
+            EXPECT_EQ(in.u32(), c.value) << c.n;  // the reader stands at the body
+        } else {
+            EXPECT_EQ(in.position(), 0u);
+            EXPECT_FALSE(in.failed());
+        }
+    }
+    // Without a header the reader is left at the record's start; a record past the end is not found.
+    ByteReader in(stream);
+    ASSERT_TRUE(PptPresentation::findNthRecord(in, b, b, uint32_t(stream.size()), nullptr, 0));
+    EXPECT_EQ(in.position(), 24u);
+    ByteReader cut(stream);
+    EXPECT_FALSE(PptPresentation::findNthRecord(cut, b, b, 30, nullptr, 0));
+    EXPECT_EQ(cut.position(), 0u);
+}
+
 TEST(PptPresentation, LaterRequestsRebuildOnlyTheSlideList) {
     auto opened = OpenDeck(BuildDeckFile(BuildPlainDeck({.slides = 3})), 1);
     ASSERT_TRUE(opened.readOk);
@@ -219,6 +284,17 @@ TEST(PptPresentation, HyperlinksAndTheirTargets) {
     EXPECT_EQ(links[0].id, 4u);
     EXPECT_EQ(std::u16string(links[0].target.begin(), links[0].target.end()), u"https://a.test/");
     EXPECT_EQ(links[1].id, 7u);
+}
+
+TEST(ConnectorRules, AreReadFromTheDrawingAndARuleCutShortIsDropped) {
+    const Bytes solver = Container(0xF005, {Atom(0xF012, Words({1, 10, 11, 12, 0, 2})),
+                                            Atom(0xF00B, Words({7})), Atom(0xF012, Words({2, 10, 11}))});
+    auto opened = OpenDeck(BuildDeckFile(BuildPlainDeck({.slides = 1, .masterBackground = solver})), 1);
+    ASSERT_TRUE(opened.readOk);
+    const auto& rules = opened.deck->masters()[0].connectorRules;
+    ASSERT_EQ(rules.size(), 1u);
+    EXPECT_EQ(rules[0].connectorShapeId, 12u);
+    EXPECT_EQ(rules[0].secondSite, 2u);
 }
 
 TEST(ConnectorRules, BindTheShapesTheyNameAsTheyAreRead) {

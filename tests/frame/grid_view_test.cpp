@@ -15,6 +15,7 @@
 #include "frame/document/viewer_document.h"
 #include "frame/drawing/grid_print_plan.h"
 #include "frame/drawing/page_drawing.h"
+#include "frame/requests/view_navigation.h"
 #include "graphics/bitmap/dib.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/page_model_builder.h"
@@ -231,6 +232,17 @@ TEST_F(GridViewTest, HiddenRowsTakeNoSpaceAndTallRowsScrollInside) {
     ScrollGrid(*doc_, 0, 32767);
     EXPECT_EQ(doc_->grid.firstRow, 99);
     EXPECT_EQ(doc_->grid.cellOffsetY, 0);
+}
+
+// Zooming into a rectangle of a grid page moves the grid window to its corner, not a scroll
+// origin that the grid does not read.
+TEST_F(GridViewTest, ZoomToARectangleStartsTheGridAtItsCorner) {
+    ASSERT_EQ(doc_->zoom, 100);
+    EXPECT_EQ(ZoomToRect(*doc_, {0, 51, 239, 127}), 1);  // rows of 25.5 pixels: row 2 starts at 51
+    EXPECT_EQ(doc_->grid.firstRow, 2);
+    EXPECT_EQ(doc_->grid.firstColumn, 0);
+    EXPECT_EQ(doc_->zoom, 200) << "the rectangle's width fills the screen's";
+    EXPECT_EQ(doc_->scrollOrigin, (Point{0, 0}));
 }
 
 TEST_F(GridViewTest, ZeroSizesNeverDivide) {

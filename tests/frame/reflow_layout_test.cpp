@@ -338,7 +338,7 @@ TEST_F(ReflowLayoutTest, AParagraphIsLaidOutAsOneInTheScreenWidth) {
         // Laying the page out again replaces the reflow's own boxes.
         ReflowPage(*doc_, *page_);
         EXPECT_EQ(page_->objects.size(), objects);
-        UndoPageReflow(*page_);
+        PrepareReflowObjects(*page_);
         EXPECT_EQ(page_->objects.size(), 5u);
     }
 }

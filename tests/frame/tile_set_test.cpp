@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "base/heap.h"
 #include "graphics/bitmap/dib.h"
 #include "graphics/bitmap/rotate.h"
 
@@ -110,6 +111,53 @@ TEST(TileSet, APageOfManyThousandTilesKeepsOnlyTheTilesItDraws) {
     EXPECT_EQ(set.GetMemoryUse(true), 2u * (480 * 800 + 210 * 800 + 480 * 398 + 210 * 398));
     set.ReleaseTilesOutside({582720, 0, 582929, 437197});
     EXPECT_EQ(set.madeTileCount(), 2u) << "only the last column's tiles stay";
+}
+
+// Holds the engine heap down to about `left` free bytes while it lives.
+class HeapBallast {
+  public:
+    explicit HeapBallast(size_t left) {
+        constexpr size_t kBlock = 16 * 1024;
+        while (GetTotalFree() > left + kBlock)
+            if (void* block = TryMemAlloc(kBlock))
+                blocks_.push_back(block);
+            else
+                break;
+    }
+    ~HeapBallast() {
+        for (void* block : blocks_)
+            MemFree(block);
+    }
+    HeapBallast(const HeapBallast&) = delete;
+    HeapBallast& operator=(const HeapBallast&) = delete;
+
+  private:
+    std::vector<void*> blocks_;
+};
+
+// A scroll needs room for eight screens of the view it leaves: short of it, the tiles it does not
+// show and has not finished go, and when that is not enough the render stops before drawing.
+TEST(TileSet, AScrollRenderUnderAHeapTooSmallForItDrawsNothing) {
+    const Rect page{0, 0, 199, 99}, before{0, 0, 99, 99}, after{100, 0, 199, 99};
+    const size_t renderBytes = 8u * 2u * 100u * 100u;
+    TileSet set;
+    set.Layout(100, {100, 100}, page, page);
+    ASSERT_TRUE(set.MakeTileAt(0, 0)->CreateBitmap(0xFFFFFF)) << "a preview left of the new view";
+    RenderContext scroll;
+    ComputeScrollExposedRects(scroll, before, after, {100, 0});
+    {
+        const HeapBallast ballast(renderBytes / 2);
+        ASSERT_LT(GetTotalFree(), renderBytes);
+        EXPECT_EQ(set.RenderTiles(scroll, ViewState{}, &DrawColumns, nullptr, 0xFFFFFF), 0);
+        EXPECT_EQ(set.tileAt(1, 0), nullptr) << "nothing drawn";
+        EXPECT_EQ(set.tileAt(0, 0), nullptr) << "the unfinished tile outside the view went";
+        const RenderContext still{.previousView = after, .currentView = after};
+        EXPECT_EQ(set.RenderTiles(still, ViewState{}, &DrawColumns, nullptr, 0xFFFFFF), 1)
+            << "a render that does not move the view draws what it can";
+    }
+    set.Layout(100, {100, 100}, page, page);
+    EXPECT_EQ(set.RenderTiles(scroll, ViewState{}, &DrawColumns, nullptr, 0xFFFFFF), 1);
+    EXPECT_TRUE(set.CoversArea(after));
 }
 
 TEST(TileSet, AZoomChangeStretchesTheOldTilesUntilTheNewOnesAreDrawn) {

@@ -188,22 +188,25 @@ struct DrawTerms {
     uint16_t viewFlags = 0;
 };
 
+// The objects of the page's master page beneath it, where the view shows master pages; false
+// when none were drawn.
+bool DrawMasterPageObjects(ViewerDocument& document, const PageObjectPage& page, const ViewState& view,
+                           Dib& target, DrawTerms terms) {
+    if (!DrawsMasterPage(document, page, terms.viewFlags)) return false;
+    PageObjectPage* master = FindMasterPage(document, page.header.masterId);
+    if (!master || master->GetObjectCount() == 0) return false;
+    gDrawer({view, target, *document.content, *master, true, terms.sameZoom, &page, document.noThrow, false,
+             &document.lineMarks});
+    return true;
+}
+
 void DrawPageObjects(ViewerDocument& document, const PageObjectPage& page, const ViewState& view, Dib& target,
                      DrawTerms terms) {
     if (!document.content || !gDrawer) return;
-    const bool sameZoom = terms.sameZoom;
-    PageObjectDocument& content = *document.content;
-    bool masterDrawn = false;
     document.lineMarks.Clear();
-    if (DrawsMasterPage(document, page, terms.viewFlags))
-        if (PageObjectPage* master = FindMasterPage(document, page.header.masterId);
-            master && master->GetObjectCount() != 0) {
-            gDrawer({view, target, content, *master, true, sameZoom, &page, document.noThrow, false,
-                     &document.lineMarks});
-            masterDrawn = true;
-        }
-    gDrawer({view, target, content, page, false, sameZoom, &page, document.noThrow, masterDrawn,
-             &document.lineMarks});
+    const bool masterDrawn = DrawMasterPageObjects(document, page, view, target, terms);
+    gDrawer({view, target, *document.content, page, false, terms.sameZoom, &page, document.noThrow,
+             masterDrawn, &document.lineMarks});
 }
 
 // A picture of the page at the zoom, or, when it cannot be had, at 90 % of it, compounding.
@@ -241,6 +244,11 @@ DrawTerms DocumentTerms(const ViewerDocument& document) {
 void DrawPageContent(ViewerDocument& document, const ViewState& view, Dib& target) {
     const PageObjectPage* page = document.currentPageObject;
     if (!page) return;
+    // The continuous layout draws every entry's page as the current page object, whatever the
+    // page number the document reads; the single-page view draws the page it names.
+    if (!IsGridSourceKind() && !document.layout.continuous())
+        SetTouchStringState(document.text, document.currentPageObject, document.currentPage,
+                            TouchStringState::Reapplied);
     DrawPageObjects(document, *page, view, target, DocumentTerms(document));
     // A grid page's cells are drawn from the grid position the view was pointed at.
     if (IsGridSourceKind() && !HasViewFlag(view.viewFlags, ViewFlag::Reflow) && CurrentGridInfo(document))

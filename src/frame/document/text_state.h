@@ -11,6 +11,8 @@
 
 namespace kx {
 
+class PageObjectPage;
+
 // A place in a page's text: a text box in drawing order, one of its lines, a unit of that line.
 struct TextPlace {
     int32_t object = -1, line = -1, unit = -1;
@@ -66,6 +68,10 @@ struct TouchState {
     Rect startMark{0, 0, 0, 0}, endMark{0, 0, 0, 0};
 };
 
+// What SetTouchStringState does with the touch selection: forget it, or mark its characters
+// again on a page that came back without them (marks are not kept with a stored page).
+enum class TouchStringState : uint8_t { Cleared, Reapplied };
+
 struct TextViewState {
     TextViewState() = default;
     ~TextViewState();
@@ -79,5 +85,10 @@ struct TextViewState {
     SearchSession search;
     TouchState touch;
 };
+
+// Clears the touch selection, or marks its characters again when `page` (number `pageNumber`)
+// is the page it was made on.
+void SetTouchStringState(TextViewState& text, PageObjectPage* page, int32_t pageNumber,
+                         TouchStringState state);
 
 }  // namespace kx

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/heap.h"
 #include "frame/document/grid_view.h"
 #include "frame/document/view_geometry.h"
 #include "graphics/bitmap/blit.h"
@@ -389,17 +390,43 @@ void TileSet::ReleaseTilesOutside(const Rect& rect) {
     std::erase_if(tiles_, [&](const MadeTile& made) { return !Meets(made.tile->rect(), rect); });
 }
 
-void TileSet::ReleaseOutsideArea(const Rect& pageRect, const Rect& area) {
+bool TileSet::AreaInSetPixels(const Rect& pageRect, const Rect& area, Rect& inSet) const {
     Rect part;
-    if (!RectIntersect(part, pageRect, area)) {
-        tiles_.clear();
-        return;
-    }
+    if (!RectIntersect(part, pageRect, area)) return false;
     RectOffset(part, -pageRect.left, -pageRect.top);
     // The set may still stand at an older zoom than the page rectangle's.
     const int32_t width = RectWidth(pageRect), height = RectHeight(pageRect);
-    ReleaseTilesOutside({Scale(part.left, width, pageWidth()), Scale(part.top, height, pageHeight()),
-                         Scale(part.right, width, pageWidth()), Scale(part.bottom, height, pageHeight())});
+    inSet = {Scale(part.left, width, pageWidth()), Scale(part.top, height, pageHeight()),
+             Scale(part.right, width, pageWidth()), Scale(part.bottom, height, pageHeight())};
+    return true;
+}
+
+void TileSet::ReleaseOutsideArea(const Rect& pageRect, const Rect& area) {
+    Rect inSet;
+    if (!AreaInSetPixels(pageRect, area, inSet)) {
+        tiles_.clear();
+        return;
+    }
+    ReleaseTilesOutside(inSet);
+}
+
+void TileSet::DiscardOutside(const Rect& pageRect, const Rect& area) {
+    Rect inSet;
+    if (!AreaInSetPixels(pageRect, area, inSet)) {
+        tiles_.clear();
+        return;
+    }
+    std::erase_if(tiles_, [&](const MadeTile& made) {
+        return !made.tile->ready() && !Meets(made.tile->rect(), inSet);
+    });
+}
+
+bool HasRenderMemory(const RenderContext& context) {
+    constexpr uint64_t kRenderScreens = 8;
+    const Rect& view = context.previousView;
+    const uint64_t needed = kRenderScreens * kScreenBytesPerPixel * uint64_t(std::max(0, RectWidth(view))) *
+                            uint64_t(std::max(0, RectHeight(view)));
+    return GetTotalFree() >= needed;
 }
 
 void TileSet::InvalidateAll() {
@@ -474,6 +501,11 @@ void ComputeScrollExposedRects(RenderContext& context, const Rect& previousView,
 bool TileSet::RenderTile(int32_t column, int32_t row, const RenderContext& context, const ViewState& view,
                          TileDrawer drawTile, void* drawContext, uint32_t background) {
     if (const TileBuffer* made = tileAt(column, row); made && made->ready()) return true;
+    // A render that moves the view makes room first, at the cost of the tiles it does not show.
+    if (!(context.previousView == context.currentView) && !HasRenderMemory(context)) {
+        DiscardOutside({0, 0, pageWidth() - 1, pageHeight() - 1}, context.currentView);
+        if (!HasRenderMemory(context)) return false;
+    }
     TileBuffer& tile = *MakeTileAt(column, row);
     const bool fresh = !tile.bitmap();
     if (fresh && !tile.CreateBitmap(background)) {

@@ -137,6 +137,10 @@ struct RenderContext {
 void ComputeScrollExposedRects(RenderContext& context, const Rect& previousView, const Rect& currentView,
                                Point delta);
 
+// Whether the engine heap has room for a render that moves the view: eight screens the size of
+// the view it moves from.
+bool HasRenderMemory(const RenderContext& context);
+
 // One axis of a tile grid: a first column (or row) that may be cut short so that the grid lines
 // up with the area's edge, then whole tiles, the last cut at the page's end.
 struct TileAxis {
@@ -195,6 +199,9 @@ class TileSet : public HeapObject {
     // The same for an area given in the view, where the page lies at pageRect: every tile is
     // dropped when the area misses the page.
     void ReleaseOutsideArea(const Rect& pageRect, const Rect& area);
+    // Short of memory: drops the tiles outside the area (given as for ReleaseOutsideArea) that are
+    // not ready, keeping finished drawings; every tile when the area misses the page.
+    void DiscardOutside(const Rect& pageRect, const Rect& area);
     void InvalidateAll();
 
     // Copies the tiles that show in the view onto the target: the page lies at pageRect in the
@@ -258,6 +265,9 @@ class TileSet : public HeapObject {
     template <typename Counted>
     int64_t CountIn(const TileRange& range, Counted counted) const;
     void TransferTiles(TileSet& old, const Rect& area, uint32_t background);
+    // The part of a view area that shows the page at pageRect, in the set's pixels; false when
+    // the area misses the page.
+    bool AreaInSetPixels(const Rect& pageRect, const Rect& area, Rect& inSet) const;
     // Draws one tile of a render unless it is ready; false when no bitmap could be had for it.
     bool RenderTile(int32_t column, int32_t row, const RenderContext& context, const ViewState& view,
                     TileDrawer drawTile, void* drawContext, uint32_t background);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/units.h"
+#include "frame/document/frame_context.h"
 #include "frame/document/grid_view.h"
 #include "frame/document/page_geometry.h"
 #include "frame/document/viewer_document.h"
@@ -179,7 +180,8 @@ bool GridPrintPlan::CheckPrintPageContent(const GridPrintPage& page) const {
                 continue;
             }
             // A fill that comes from a run across whole rows is no content.
-            const GridRun* run = grid->FindRun(static_cast<uint32_t>(column), GridAxis::Columns);
+            const GridRun* run = doc_.currentPageObject->FindGridRun(
+                GetFrameContext().sourceKind, static_cast<uint32_t>(column), GridAxis::Columns);
             if (!run || run->first != 0 ||
                 !OneOf(static_cast<int32_t>(run->last),
                        {int32_t(kRowWideRunEnds[0]), int32_t(kRowWideRunEnds[1])}))

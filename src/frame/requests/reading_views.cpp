@@ -34,10 +34,10 @@ uint16_t ReturningFlags(const ViewerDocument& doc) {
 // converted again.
 void LeaveReflowLayout(ViewerDocument& doc) {
     for (const auto& entry : doc.layout.entries)
-        if (entry->pageObject) UndoPageReflow(*entry->pageObject);
+        if (entry->pageObject) PrepareReflowObjects(*entry->pageObject);
     PageObjectPage* page = doc.currentPageObject;
     if (!page) return;
-    UndoPageReflow(*page);
+    PrepareReflowObjects(*page);
     int32_t number = doc.currentPage;
     if (page->reflowState.gridConverted) ConvertDocument(doc, number);
 }

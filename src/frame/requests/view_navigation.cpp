@@ -13,6 +13,7 @@
 #include "frame/document/engine_request.h"
 #include "frame/document/frame_accessors.h"
 #include "frame/document/frame_context.h"
+#include "frame/document/grid_view.h"
 #include "frame/document/page_geometry.h"
 #include "frame/document/request_queue.h"
 #include "frame/document/results.h"
@@ -633,6 +634,25 @@ int ZoomTo(ViewerDocument& doc, ZoomHow how, ZoomFit fit, int32_t value) {
     return result;
 }
 
+// A grid page zooms into a rectangle by moving its grid window to the rectangle's corner, whose
+// scroll origin stays where the grid keeps it.
+int ZoomToArea(ViewerDocument& doc, const Rect& asked, const Rect& pageRect) {
+    const GridPixelPosition at = GetGridScrollPixels(doc);
+    ScrollGridTo(doc, static_cast<int32_t>(std::clamp<int64_t>(int64_t{at.x} + pageRect.left, 0, INT32_MAX)),
+                 static_cast<int32_t>(std::clamp<int64_t>(int64_t{at.y} + pageRect.top, 0, INT32_MAX)));
+    const int32_t limit = doc.hasViewFlag(ViewFlag::Reflow) ? kMaxReflowZoom : kMaxZoom;
+    int32_t zoom = limit;
+    if (asked.left != asked.right && asked.top != asked.bottom) {
+        const PixelSize screen = GetRotatedScreenSize(doc);
+        const int32_t width = std::max(RectWidth(pageRect), 1), height = std::max(RectHeight(pageRect), 1);
+        zoom = std::min({MulDivRound(screen.width, doc.zoom, width),
+                         MulDivRound(screen.height, doc.zoom, height), limit});
+    }
+    const int done = SetZoom(doc, zoom);
+    doc.tiles.InvalidateAll();
+    return done;
+}
+
 int ZoomToRectangle(ViewerDocument& doc, const Rect& asked) {
     const PixelSize screen = GetRotatedScreenSize(doc);
     // Only the part of the rectangle on the host's screen can be shown (its words may lie
@@ -641,6 +661,7 @@ int ZoomToRectangle(ViewerDocument& doc, const Rect& asked) {
     const Rect onScreen{std::clamp(asked.left, 0, hostWidth), std::clamp(asked.top, 0, hostHeight),
                         std::clamp(asked.right, 0, hostWidth), std::clamp(asked.bottom, 0, hostHeight)};
     const Rect screenRect = RotateRectInPage(onScreen, -doc.rotation, {hostWidth, hostHeight});
+    if (IsFlowLayoutPage(doc) && !IsContinuous(doc)) return ZoomToArea(doc, asked, screenRect);
     const int64_t width = std::max(RectWidth(screenRect), 1), height = std::max(RectHeight(screenRect), 1);
     const int32_t limit = doc.hasViewFlag(ViewFlag::Reflow) ? kMaxReflowZoom : kMaxZoom;
     const int64_t zoom = std::min({int64_t{screen.width} * doc.zoom / width,

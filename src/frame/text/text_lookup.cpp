@@ -170,8 +170,7 @@ int SelectTouchStringAt(ViewerDocument& doc, int32_t x, int32_t y) {
     if (!doc.currentPageObject) return 0;
     ClearPageMarks(doc);
     doc.text.ClearResultText();
-    doc.text.touch.object = -1;
-    doc.text.touch.length = 0;
+    SetTouchStringState(doc.text, nullptr, 0, TouchStringState::Cleared);
     bool selected = TouchTextSelect(doc, TouchMode::NextFromPosition, at.point);
     if (!selected && CurrentGridInfo(doc))
         if (const auto cell = LocateGridCell(doc, ScreenPointToPage(doc, x, y, true).point))
@@ -212,8 +211,7 @@ int ClearTextMarks(ViewerDocument& doc) {
     state.searchJobState = SearchJobState::Idle;
     if (!doc.content || !doc.currentPageObject) return 0;
     ResetSearch(doc);
-    doc.text.touch.object = -1;
-    doc.text.touch.length = 0;
+    SetTouchStringState(doc.text, nullptr, 0, TouchStringState::Cleared);
     if (doc.layout.continuous()) {
         for (const auto& entry : doc.layout.entries)
             entry->ClearSelection(*doc.content);

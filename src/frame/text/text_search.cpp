@@ -95,7 +95,7 @@ class PageFinder {
             next = search_.forward ? position_.hit + 1 : position_.hit - position_.matchLength;
         }
         if (!markAll && next < 0) next = kNothing;  // the current hit starts the text
-        const bool firstVisit = !Counted();
+        const bool firstVisit = !SearchStartSeen();
         bool found = false;
         for (int32_t i = position_.object; i >= 0 && i < objects; i += search_.forward ? 1 : -1) {
             if (PageTextBox* box = ReadableTextBox(doc_, page, size_t(i))) {
@@ -107,7 +107,7 @@ class PageFinder {
         }
         position_.direction = forward;
         position_.matchLength = int32_t(search_.pattern.Length());
-        if (firstVisit) doc_.text.search.countedPages.push_back(doc_.currentPage);
+        if (firstVisit) RecordSearchStart();
         return found;
     }
 
@@ -119,7 +119,7 @@ class PageFinder {
     // ranges (hits may overlap); the current hit is the first after the position.
     bool FindInGrid(PageGridInfo& grid) {
         const bool markAll = position_.direction == -1;
-        const bool firstVisit = !Counted();
+        const bool firstVisit = !SearchStartSeen();
         const int32_t rows = int32_t(grid.cellLists.size());
         const int32_t step = search_.forward ? 1 : -1;
         int32_t row = markAll ? (search_.forward ? 0 : rows - 1) : position_.object;
@@ -141,7 +141,7 @@ class PageFinder {
         }
         position_.direction = search_.forward ? 1 : 0;
         position_.matchLength = int32_t(search_.pattern.Length());
-        if (firstVisit) doc_.text.search.countedPages.push_back(doc_.currentPage);
+        if (firstVisit) RecordSearchStart();
         if (found) {
             doc_.grid.firstRow = position_.object;
             doc_.grid.firstColumn = position_.line;
@@ -168,7 +168,7 @@ class PageFinder {
         for (ptrdiff_t hit = next(search_.forward ? 0 : kFromEnd); hit >= 0;
              hit = next(search_.forward ? hit + 1 : (hit == 0 ? kNothing : hit - 1))) {
             cell.AddSearchHit(int32_t(hit), int32_t(hit + length - 1));
-            if (count) ++doc_.text.search.hitCount;
+            CountSearchMark(count);
             const bool beyond = !startCell || (search_.forward ? hit > after.hit : hit < after.hit);
             if (currentTaken_ || !beyond) continue;
             current = currentTaken_ = true;
@@ -181,9 +181,16 @@ class PageFinder {
         return current;
     }
 
-    bool Counted() const {
+    // Whether the current page's hits have been counted already: a page is counted on its first
+    // search only, and the search stops once every page has been.
+    bool SearchStartSeen() const {
         const auto& pages = doc_.text.search.countedPages;
         return std::find(pages.begin(), pages.end(), doc_.currentPage) != pages.end();
+    }
+    void RecordSearchStart() { doc_.text.search.countedPages.push_back(doc_.currentPage); }
+
+    void CountSearchMark(bool count, int32_t hits = 1) {
+        if (count) doc_.text.search.hitCount += hits;
     }
 
     ptrdiff_t Next(const WString& text, ptrdiff_t from) const {
@@ -204,7 +211,7 @@ class PageFinder {
         bool current = false;
         for (ptrdiff_t hit = Next(read.text, from); hit >= 0;) {
             const bool isCurrent = !current && !(markAll && currentTaken_);
-            if (count) ++doc_.text.search.hitCount;
+            CountSearchMark(count);
             Mark(read, hit, length, isCurrent ? kCurrentHitMark : kHitMark);
             if (!search_.wholeWord) MarkRepeats(read, hit, count);
             if (isCurrent) {
@@ -234,7 +241,7 @@ class PageFinder {
             .forwardOffset = 0,
             .backwardStart = hit};
         const int found = MarkRepeatedMatches(repeats, marks);
-        if (count) doc_.text.search.hitCount += found;
+        CountSearchMark(count, found);
         for (size_t i = 0; i < marks.size(); ++i)
             if (marks[i] && UnitMark(doc_, read.places[i]) == 0) SetUnitMark(doc_, read.places[i], kHitMark);
     }

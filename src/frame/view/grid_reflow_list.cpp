@@ -156,7 +156,7 @@ class GridReflowList {
             if (box.runs[i])
                 first.chars.insert(first.chars.end(), box.runs[i]->chars.begin(), box.runs[i]->chars.end());
         std::erase(first.chars, u'\0');
-        box.runs.resize(1);
+        box.SetLineCount(1);
         first.SyncArrays();
     }
 
@@ -173,7 +173,7 @@ class GridReflowList {
                                    text.segments[i]->chars.end());
         first.SyncMarks();
         if (!starts) return;
-        text.segments.resize(1);
+        text.SetSegmentCount(1);
         lastString_ = &text;
         Keep(slot);
     }

@@ -102,7 +102,11 @@ bool PageView::LeaveContinuousMode() {
     }
     ClearEntries();
     layout_.mode = LayoutMode::SinglePage;
-    return AllocScreenBitmap(doc_, false, GetScreenWidth(), GetScreenHeight());
+    return AllocScreenBuffers(GetScreenWidth(), GetScreenHeight());
+}
+
+bool PageView::AllocScreenBuffers(int32_t width, int32_t height) {
+    return AllocScreenBitmap(doc_, false, width, height);
 }
 
 void PageView::ResetToScreen() {

@@ -138,6 +138,9 @@ class PageView {
     bool ChooseCurrentPage();
     // Single page again, showing the current page where it stood.
     bool LeaveContinuousMode();
+    // The screen pictures for a screen of that size (the document's block, reused when it holds
+    // them); false, with no pictures, when the heap has no room.
+    bool AllocScreenBuffers(int32_t width, int32_t height);
     // The view is the screen again (after a size change); single page when continuous
     // layout is no longer allowed.
     void ResetToScreen();

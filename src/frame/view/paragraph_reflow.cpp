@@ -187,7 +187,7 @@ class ParagraphLayout {
                 // Spaces that would start a wrapped line take no room.
                 if (IsBreakSpace(ch) && !lines_.empty() && lineChars_ == lineSpaces_)
                     width = 0, ++lineSpaces_;
-                if (justified) run.breakWidths[c] = width;
+                if (justified) SetBreakWidth(run, c, width);
                 lineWidth_ += width;
                 ++lineChars_;
                 if (lineWidth_ > Available() && lineChars_ > 1) WrapLine(slot, r, c, width);

@@ -311,7 +311,7 @@ class PageReflow {
 
 }  // namespace
 
-void UndoPageReflow(PageObjectPage& page) {
+void PrepareReflowObjects(PageObjectPage& page) {
     auto& objects = page.objects;
     objects.erase(std::remove_if(objects.begin(), objects.end(),
                                  [](const PageObjectPtr& object) { return object && IsReflowBox(*object); }),
@@ -362,7 +362,7 @@ void ReflowPage(ViewerDocument& doc, PageObjectPage& page, int32_t pageNumber) {
         SortTextFramesByPosition(page, layoutKind);
         page.reflowState.gridConverted = true;
     }
-    UndoPageReflow(page);
+    PrepareReflowObjects(page);
     PageReflow(doc, page).ReflowPageObjects();
     page.reflowState = {.gridConverted = page.reflowState.gridConverted,
                         .reflowed = true,

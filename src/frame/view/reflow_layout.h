@@ -22,7 +22,7 @@ void ReflowPage(ViewerDocument& doc, PageObjectPage& page, int32_t pageNumber = 
 
 // Removes what the reflow added to the page: the paragraph and row boxes, and the links of the
 // boxes that gave them their text.
-void UndoPageReflow(PageObjectPage& page);
+void PrepareReflowObjects(PageObjectPage& page);
 
 // Whether the page was re-flowed for the document's zoom and screen as they are now.
 bool IsPageReflowedForView(const ViewerDocument& doc, const PageObjectPage& page);

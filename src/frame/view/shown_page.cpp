@@ -26,6 +26,13 @@ PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int /*r
     return converted;
 }
 
+void PrepareSlideShowPage(ViewerDocument& doc) {
+    const PixelSize screen = GetRotatedScreenSize(doc);
+    const int64_t byWidth = int64_t{screen.width} * 100 / std::max(GetPageWidthPixels(doc, 100), 1);
+    const int64_t byHeight = int64_t{screen.height} * 100 / std::max(GetPageHeightPixels(doc, 100), 1);
+    doc.zoom = std::max(ClampToInt32(std::min(byWidth, byHeight)), 1);
+}
+
 int GoToPage(ViewerDocument& doc, int32_t page, bool resetPosition) {
     const int32_t pageCount = GetFrameContext().pageCount;
     if (page < 1 || (page > pageCount && page != kLastPage)) {
@@ -47,10 +54,7 @@ int GoToPage(ViewerDocument& doc, int32_t page, bool resetPosition) {
         ScrollBy(doc, 0, 0);
     }
     if (doc.hasViewFlag(ViewFlag::SlideShow)) {
-        const PixelSize screen = GetRotatedScreenSize(doc);
-        const int64_t byWidth = int64_t{screen.width} * 100 / std::max(GetPageWidthPixels(doc, 100), 1);
-        const int64_t byHeight = int64_t{screen.height} * 100 / std::max(GetPageHeightPixels(doc, 100), 1);
-        doc.zoom = std::max(ClampToInt32(std::min(byWidth, byHeight)), 1);
+        PrepareSlideShowPage(doc);
         ResetSlideShow(doc);
     }
     doc.currentPage = target;

@@ -118,7 +118,7 @@ class TextBoxDrawer {
                       ? Point{view_.X(int64_t{b.left} + b.width / 2), view_.Y(int64_t{b.top} - b.height / 2)}
                       : Point{view_.X(box_.rotationCenterX), view_.Y(box_.rotationCenterY)};
         RowOffsets();
-        if (!Layout(b)) return;
+        if (!LayoutTextBoxChars(b)) return;
         TextStyleState style;
         TextStyleState* previous = dc_.SelectTextStyle(&style);
         size_t first = 0, runIndex = 0;
@@ -136,7 +136,7 @@ class TextBoxDrawer {
     void Measure() {
         const ObjectBounds b = box_.Placement(reflow_);
         drawBackgrounds_ = false;
-        Layout(b);
+        LayoutTextBoxChars(b);
         const int32_t top = ClampToInt32(int64_t{b.top} - b.height);
         size_t first = 0;
         for (const auto& run : box_.runs) {
@@ -185,9 +185,8 @@ class TextBoxDrawer {
     // Where the next reflow row starts: the run and character that end the current one.
     bool StartsNextRow(size_t row, size_t run, size_t character) const {
         if (!reflow_ || row + 1 >= box_.reflowRows.size()) return false;
-        const ReflowRow& current = box_.reflowRows[row];
-        return run > size_t(current.endRun) ||
-               (run == size_t(current.endRun) && character >= size_t(current.endChar));
+        const size_t endRun = size_t(box_.GetListValue(row));
+        return run > endRun || (run == endRun && character >= size_t(box_.GetRowBreakChar(row)));
     }
 
     // Underlines and strike-outs leave out the tabs that start a run and the spaces that start a
@@ -208,24 +207,24 @@ class TextBoxDrawer {
         rowOffsets_.clear();
         if (!reflow_) return;
         int64_t total = 0, before = 0;
-        for (const ReflowRow& row : box_.reflowRows)
-            total += row.height;
-        for (const ReflowRow& row : box_.reflowRows) {
-            before += row.height;
+        for (size_t row = 0; row < box_.reflowRows.size(); ++row)
+            total += box_.GetRowHeight(row);
+        for (size_t row = 0; row < box_.reflowRows.size(); ++row) {
+            before += box_.GetRowHeight(row);
             rowOffsets_.push_back(view_.Ty(total - before));
         }
     }
 
     int32_t RowOffset(size_t row) const { return row < rowOffsets_.size() ? rowOffsets_[row] : 0; }
 
-    bool Layout(const ObjectBounds& b) {
+    bool LayoutTextBoxChars(const ObjectBounds& b) {
         const bool pdf = view_.layoutKind == uint8_t(SourceKind::Pdf) && !reflow_;
         const bool breakWidths = reflow_ && box_.alignment == uint8_t(TextAlignment::Justified);
         TextStyleState measure;
         size_t row = 0;
         bool onlyBlanks = true;
         decorationStarts_.clear();
-        int64_t x = reflow_ && !box_.reflowRows.empty() ? box_.reflowRows[0].startX : b.left;
+        int64_t x = reflow_ && !box_.reflowRows.empty() ? box_.GetRowStartX(0) : b.left;
         for (size_t r = 0; r < box_.runs.size(); ++r) {
             const auto& run = box_.runs[r];
             if (!run || run->chars.empty()) continue;
@@ -245,7 +244,7 @@ class TextBoxDrawer {
             for (size_t i = 0; i < n; ++i) {
                 const char16_t ch = run->chars[i];
                 while (StartsNextRow(row, r, i))
-                    x = box_.reflowRows[++row].startX;
+                    x = box_.GetRowStartX(++row);
                 int32_t width;
                 int64_t at = x;
                 if (pdf && !run->positions.empty()) {
@@ -330,7 +329,7 @@ class TextBoxDrawer {
             const CharPlacement& c = chars_[i];
             const int32_t lift = RowOffset(c.row);
             const int32_t top = c.row < box_.reflowRows.size() && reflow_
-                                    ? bottom_ - lift - view_.Ty(box_.reflowRows[c.row].height)
+                                    ? bottom_ - lift - view_.Ty(box_.GetRowHeight(c.row))
                                     : top_;
             dc_.FillRect(c.x - view_.origin.x, top - halfLineGap_, c.x + c.width + 1 - view_.origin.x,
                          bottom_ - lift + halfLineGap_);
@@ -373,10 +372,15 @@ class TextBoxDrawer {
         return std::min(2 * height, int32_t{INT16_MAX});
     }
 
-    void DrawSelectionBoxes(const PageTextLine& run, size_t first, size_t count,
-                            const CharFormatRecord& format, const RunStyle& m) {
-        const int32_t lower = bottom_ + m.descent - gap_ + halfLineGap_;
-        const int32_t top = bottom_ + m.descent - gap_ - LineHeight(format, m) - halfLineGap_;
+    // A stretch of one run's marked characters on one row: selected or highlighted.
+    struct MarkedStretch {
+        size_t first = 0, last = 0;  // within the run
+        bool highlighted = false;
+    };
+
+    // The run's selected stretches, then its highlighted ones (the current search hit).
+    Vector<MarkedStretch> CollectRunTextAndMarks(const PageTextLine& run, size_t first, size_t count) const {
+        Vector<MarkedStretch> stretches;
         for (const bool highlighted : {false, true}) {
             const uint8_t wanted = highlighted ? 2 : 1;
             for (size_t i = 0; i < count && i < run.marks.size();) {
@@ -388,24 +392,34 @@ class TextBoxDrawer {
                 while (j + 1 < count && j + 1 < run.marks.size() && run.marks[j + 1] == wanted &&
                        chars_[first + j + 1].row == chars_[first + i].row)
                     ++j;
-                // A stretch of a word read right to left runs leftwards.
-                const CharPlacement& a = chars_[first + i];
-                int32_t left = a.x, right = a.x + a.width;
-                for (size_t k = i + 1; k <= j; ++k) {
-                    left = std::min(left, chars_[first + k].x);
-                    right = std::max(right, chars_[first + k].x + chars_[first + k].width);
-                }
-                const int32_t lift = RowOffset(a.row);
-                DrawPageFrame(view_, {.x1 = left - view_.origin.x,
-                                      .y1 = top - lift,
-                                      .x2 = right - view_.origin.x,
-                                      .y2 = lower - lift,
-                                      .highlighted = highlighted,
-                                      .cx = centre_.x,
-                                      .cy = centre_.y,
-                                      .angle = angle_});
+                stretches.push_back({.first = i, .last = j, .highlighted = highlighted});
                 i = j + 1;
             }
+        }
+        return stretches;
+    }
+
+    void DrawSelectionBoxes(const Vector<MarkedStretch>& stretches, size_t first,
+                            const CharFormatRecord& format, const RunStyle& m) {
+        const int32_t lower = bottom_ + m.descent - gap_ + halfLineGap_;
+        const int32_t top = bottom_ + m.descent - gap_ - LineHeight(format, m) - halfLineGap_;
+        for (const MarkedStretch& stretch : stretches) {
+            // A stretch of a word read right to left runs leftwards.
+            const CharPlacement& a = chars_[first + stretch.first];
+            int32_t left = a.x, right = a.x + a.width;
+            for (size_t k = stretch.first + 1; k <= stretch.last; ++k) {
+                left = std::min(left, chars_[first + k].x);
+                right = std::max(right, chars_[first + k].x + chars_[first + k].width);
+            }
+            const int32_t lift = RowOffset(a.row);
+            DrawPageFrame(view_, {.x1 = left - view_.origin.x,
+                                  .y1 = top - lift,
+                                  .x2 = right - view_.origin.x,
+                                  .y2 = lower - lift,
+                                  .highlighted = stretch.highlighted,
+                                  .cx = centre_.x,
+                                  .cy = centre_.y,
+                                  .angle = angle_});
         }
     }
 
@@ -425,8 +439,8 @@ class TextBoxDrawer {
     // stretch of a run carries on a line that the page's previous run left: an underline when that
     // run had nothing to decorate and ended at the same height, a strike-out when it ended within
     // 100 twips of this one's height.
-    void DrawDecoration(const CharFormatRecord& format, size_t first, size_t count, size_t start, int32_t y,
-                        const RunStyle& m) {
+    void DrawRunDecorations(const CharFormatRecord& format, size_t first, size_t count, size_t start,
+                            int32_t y, const RunStyle& m) {
         TextLineMarks* marks = view_.lineMarks;
         const bool decorated = format.underline || format.strikeout;
         if (!decorated || start >= count) {
@@ -481,7 +495,8 @@ class TextBoxDrawer {
     void DrawRun(PageTextLine& run, TextStyleState& style, size_t first, size_t count, size_t runIndex) {
         const CharFormatRecord& format = *view_.document->GetCharFormat(run.formatIndex);
         const RunStyle m = SetupRunTextStyle(view_, box_, format, style);
-        DrawSelectionBoxes(run, first, count, format, m);
+        const Vector<MarkedStretch> marked = CollectRunTextAndMarks(run, first, count);
+        DrawSelectionBoxes(marked, first, format, m);
         const uint32_t runColor = view_.textOnly() ? view_.secondBackgroundColor : uint32_t(format.color);
         const std::u16string_view text(run.chars.data(), count);
         const bool hidden = run.lineFlag == int16_t(LineDrawing::ByShape) ||
@@ -513,7 +528,7 @@ class TextBoxDrawer {
         }
         SetFontLookupFlag(false);
         const size_t start = runIndex < decorationStarts_.size() ? decorationStarts_[runIndex] : 0;
-        DrawDecoration(format, first, count, hidden ? count : start, normalTop, m);
+        DrawRunDecorations(format, first, count, hidden ? count : start, normalTop, m);
     }
 
     const PageDrawView& view_;

@@ -72,6 +72,11 @@ int32_t PageObjectPage::GetCellFormatIndex(uint8_t layoutKind, uint32_t row, uin
     return grid ? grid->GetCellFormatIndex(row, column) : 0;
 }
 
+const GridRun* PageObjectPage::FindGridRun(uint8_t layoutKind, uint32_t index, GridAxis axis) const {
+    const PageGridInfo* grid = GetGridInfo(layoutKind);
+    return grid ? grid->FindRun(index, axis) : nullptr;
+}
+
 bool PageObjectPage::ClearSelectionMarks(PageObjectDocument& document, bool clearAll,
                                          const TextSelectionRange& keep) {
     hasSelectionMarks = 0;

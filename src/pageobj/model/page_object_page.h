@@ -30,6 +30,8 @@ struct TextSelectionRange {
 };
 
 class PageObjectDocument;
+struct GridRun;
+enum class GridAxis : uint8_t;
 
 class PageObjectPage : public HeapObject {
   public:
@@ -59,6 +61,8 @@ class PageObjectPage : public HeapObject {
     PageGridInfo* GetGridInfo(uint8_t layoutKind) const;
     void SetGridInfoToLast() { gridInfoIndex = static_cast<int32_t>(objects.size()) - 1; }
     int32_t GetCellFormatIndex(uint8_t layoutKind, uint32_t row, uint32_t column) const;
+    // The row or column run of the page's grid that holds index; null when there is none.
+    const GridRun* FindGridRun(uint8_t layoutKind, uint32_t index, GridAxis axis) const;
 
     // Clears the selection marks of the page's text (grid documents: cell selections too). Marks
     // inside `keep` survive unless clearAll.

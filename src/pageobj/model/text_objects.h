@@ -54,6 +54,11 @@ class PageTextLine : public HeapObject {
     Vector<int32_t> breakWidths;  // reflow of a justified paragraph: each character's width, twips
 };
 
+// Entry i of a run's break widths; an index past them is ignored.
+inline void SetBreakWidth(PageTextLine& run, size_t i, int32_t width) {
+    if (i < run.breakWidths.size()) run.breakWidths[i] = width;
+}
+
 // A right-to-left or language run over the box's characters, counted over the whole box.
 struct DirectionRun : HeapObject {
     int16_t language = 0;
@@ -85,6 +90,8 @@ class PageTextBox : public PageObject {
     PageTextBox() : PageObject(ObjectKind::TextBox) {}
 
     uint16_t GetLineCount() const { return static_cast<uint16_t>(runs.size()); }
+    // Keeps the first n runs; the box owns its runs, so those past n are freed.
+    void SetLineCount(size_t n) { runs.resize(n); }
     uint16_t GetTextLength() const;
     WString GetText() const;
     void SetRotationCenter(int32_t x, int32_t y) { rotationCenterX = x, rotationCenterY = y; }
@@ -137,6 +144,13 @@ class PageTextBox : public PageObject {
     std::array<uint16_t, 7> layout{};
     Vector<ReflowRow> reflowRows;
 
+    // The reflow rows, each 0 for a row the box does not have: the height, the run and the
+    // character that start the next row, and where the row starts (twips).
+    int32_t GetRowHeight(size_t i) const { return i < reflowRows.size() ? reflowRows[i].height : 0; }
+    int32_t GetListValue(size_t i) const { return i < reflowRows.size() ? reflowRows[i].endRun : 0; }
+    int32_t GetRowBreakChar(size_t i) const { return i < reflowRows.size() ? reflowRows[i].endChar : 0; }
+    int32_t GetRowStartX(size_t i) const { return i < reflowRows.size() ? reflowRows[i].startX : 0; }
+
   private:
     static uint16_t Slot(int32_t twips) {
         return static_cast<uint16_t>(static_cast<int16_t>(std::clamp<int32_t>(twips, INT16_MIN, INT16_MAX)));
@@ -164,6 +178,8 @@ class PageTextString : public PageObject {
     PageTextString() : PageObject(ObjectKind::TextString) {}
 
     uint16_t GetSegmentCount() const { return static_cast<uint16_t>(segments.size()); }
+    // Keeps the first n segments; those past n are freed.
+    void SetSegmentCount(size_t n) { segments.resize(n); }
     uint16_t GetTextLength() const;
 
     Vector<std::unique_ptr<PageTextSegment>> segments;

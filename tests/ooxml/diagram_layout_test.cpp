@@ -146,6 +146,13 @@ TEST_F(DiagramLayoutTest, LinearDirectionsOverlapsAndFixedLengths) {
             <dgm:constr type="w" for="ch" forName="space" refType="w" fact="-0.2"/>)",
          {0, 1846, 3692},
          {2307, 2307, 2307}},
+        // Each space's explicit width of 10 counts 240 twips, taken out of the box before the
+        // nodes share what is left: (6000 - 480) / 3.
+        {R"(<dgm:param type="linDir" val="fromL"/>)",
+         R"(<dgm:constr type="w" for="ch" forName="node" refType="w"/>
+            <dgm:constr type="w" for="ch" forName="space" val="10"/>)",
+         {0, 2080, 4160},
+         {1840, 1840, 1840}},
     };
     for (const auto& c : cases) {
         std::string extra;
@@ -184,6 +191,9 @@ TEST_F(DiagramLayoutTest, LinearDirectionsOverlapsAndFixedLengths) {
         }
         EXPECT_EQ(nodeXs, c.xs) << c.params;
         EXPECT_EQ(nodeWidths, c.widths) << c.params;
+        // Spaces without a width of their own are not laid out at all.
+        const bool spacesSized = std::string(c.constraints).find("\"space\"") != std::string::npos;
+        EXPECT_EQ(Group("space").hasPlacedPoint(), spacesSized) << c.constraints;
     }
 }
 
@@ -216,6 +226,41 @@ TEST_F(DiagramLayoutTest, CompositeChildrenFromTheirConstraints) {
     EXPECT_EQ(BoxOf(*shapes[0]), (Box{1100 + 200, 200 + 500, 1600, 1000}));
     // Centred on the middle of the square, its left edge using the truncated half width.
     EXPECT_EQ(BoxOf(*shapes[1]), (Box{1100 + 1000 - 250, 200, 500, 300}));
+}
+
+// A root composite whose children all start left of where a centred child of their width would is
+// centred as a whole; one child at or right of that point leaves every child where it stands.
+TEST_F(DiagramLayoutTest, RootCompositeCentresChildrenThatAllLeanLeft) {
+    const struct {
+        const char* secondLeft;  // the factor of the box width at which the second child starts
+        int32_t firstX, secondX;
+    } cases[] = {
+        // The children span 100 .. 1500; the span of 1400 is centred in the 4000 twips.
+        {"0.2", 100 + 1300, 900 + 1300},
+        // The wider second starts at 2100, right of 100 + (4000 - 600) / 2.
+        {"0.5", 100, 2100},
+    };
+    for (const auto& c : cases) {
+        const std::string points = PresPoint("root", "presName=\"diagram\" loCatId=\"list\"") +
+                                   PresPoint("a", "presName=\"first\"") +
+                                   PresPoint("b", "presName=\"second\"");
+        const auto& shapes = Build(DataModelXml(points),
+                                   std::string(R"(<dgm:catLst><dgm:cat type="list" pri="1000"/></dgm:catLst>
+          <dgm:layoutNode name="diagram"><dgm:alg type="composite"/><dgm:constrLst>
+            <dgm:constr type="w" for="ch" forName="first" val="500"/><dgm:constr type="h" for="ch" forName="first" val="300"/>
+            <dgm:constr type="w" for="ch" forName="second" val="600"/><dgm:constr type="h" for="ch" forName="second" val="300"/>
+            <dgm:constr type="l" for="ch" forName="first"/><dgm:constr type="t" for="ch" forName="first"/>
+            <dgm:constr type="l" for="ch" forName="second" refType="w" fact=")") +
+                                       c.secondLeft + R"("/><dgm:constr type="t" for="ch" forName="second"/>
+          </dgm:constrLst>
+          <dgm:layoutNode name="first"><dgm:alg type="sp"/><dgm:shape type="rect"/></dgm:layoutNode>
+          <dgm:layoutNode name="second"><dgm:alg type="sp"/><dgm:shape type="rect"/></dgm:layoutNode>
+          </dgm:layoutNode>)",
+                                   4000, 2000);
+        ASSERT_EQ(shapes.size(), 2u) << c.secondLeft;
+        EXPECT_EQ(BoxOf(*shapes[0]), (Box{c.firstX, 200, 500, 300})) << c.secondLeft;
+        EXPECT_EQ(BoxOf(*shapes[1]), (Box{c.secondX, 200, 600, 300})) << c.secondLeft;
+    }
 }
 
 // The second case is the block list a new diagram gets, whose list priority is below 1000.
@@ -390,6 +435,35 @@ TEST_F(DiagramLayoutTest, ConstraintValuesMergeAndResolve) {
     right.reference = DiagramReference(CT::W, d.nameId);
     right.value = 1.0;
     EXPECT_EQ(ResolvePosition(d, right, -1, CT::R, {300, 0, 700, 100}), 1000);
+}
+
+// The per-point step reports how far a node without children reaches: its own far edge, even
+// where an earlier point reached further.
+TEST_F(DiagramLayoutTest, ThePointStepReportsTheFarEdgeOfANodeWithoutChildren) {
+    const std::string points = PresPoint("root", "presName=\"diagram\"") + PresPoint("a", "presName=\"a\"") +
+                               PresPoint("b", "presName=\"a\"");
+    diagram = std::make_unique<DiagramDocument>(nullptr);
+    ASSERT_TRUE(ParseXml(DataModelXml(points), *diagram->model));
+    ASSERT_TRUE(ParseXml(LayoutXml(R"(<dgm:layoutNode name="diagram"><dgm:alg type="lin"/>
+      <dgm:layoutNode name="a"><dgm:alg type="sp"/></dgm:layoutNode></dgm:layoutNode>)"),
+                         *diagram->layout));
+    DiagramLayoutNode& a = *diagram->layout->root->findByName(FindNameIndex(diagram->model->presNames, "a"));
+    using CT = DiagramConstraintType;
+    const struct {
+        CT type;
+        DiagramRect rect;
+        int32_t extent;
+    } cases[] = {
+        {CT::H, {100, 200, 300, 400}, 600}, {CT::W, {50, 0, 100, 10}, 150},  // below the 99999 it was given
+    };
+    for (const auto& c : cases) {
+        DiagramExtent tracker{.type = c.type, .extent = 99999};
+        const int16_t cursor = a.cursor;
+        LayoutPoint(a, {.rect = c.rect, .extent = &tracker});
+        EXPECT_EQ(tracker.extent, c.extent) << int(c.type);
+        EXPECT_EQ(a.cursor, cursor + 1);
+    }
+    EXPECT_EQ(*a.group->pointPosition(1), (DiagramPosition{50, 0}));
 }
 
 // One text node of an explicit box, with the settings the layout chooses for its text.

@@ -608,6 +608,36 @@ TEST_F(DiagramLayoutTest, SiblingConnectorJoinsBothNeighbours) {
     EXPECT_EQ(size.height, 200);
 }
 
+// A connector first in its parent's order has no sibling before it: its source stays empty, and it
+// is still placed, after the node it leads to.
+TEST_F(DiagramLayoutTest, AConnectorAtTheStartOfItsRowHasNoSource) {
+    std::string points = PresPoint("root", "presName=\"diagram\" loCatId=\"process\"") +
+                         PresPoint("c", "presName=\"link\" presStyleCnt=\"1\"");
+    for (int i = 0; i < 2; ++i) {
+        const std::string n = std::to_string(i);
+        points += DataPoint("d" + n, {"x"});
+        points += PresPoint("p" + n, "presAssocID=\"d" + n + "\" presName=\"node\" presStyleCnt=\"2\"");
+    }
+    Build(DataModelXml(points), R"(<dgm:catLst><dgm:cat type="process" pri="1000"/></dgm:catLst>
+      <dgm:layoutNode name="diagram"><dgm:alg type="lin"><dgm:param type="linDir" val="fromL"/></dgm:alg>
+        <dgm:constrLst><dgm:constr type="w" for="ch" forName="node" refType="w"/>
+          <dgm:constr type="h" for="ch" forName="node" refType="w" fact="0.5"/>
+          <dgm:constr type="w" for="ch" forName="link" refType="w" fact="0.5"/>
+          <dgm:constr type="h" for="ch" forName="link" refType="w" fact="0.1"/></dgm:constrLst>
+        <dgm:layoutNode name="node"><dgm:alg type="sp"/><dgm:shape type="rect"/></dgm:layoutNode>
+        <dgm:layoutNode name="link"><dgm:alg type="conn"><dgm:param type="begSty" val="noArr"/>
+            <dgm:param type="endSty" val="noArr"/></dgm:alg><dgm:shape type="rightArrow"/></dgm:layoutNode>
+      </dgm:layoutNode>)",
+          5000, 2000);
+    const DiagramPresGroup& link = Group("link");
+    ASSERT_NE(link.connector, nullptr);
+    EXPECT_EQ(link.connector->source, nullptr);
+    EXPECT_EQ(link.connector->destination, &Group("node"));
+    EXPECT_TRUE(link.hasPlacedPoint());
+    // The link's share comes first along the row: the nodes start after its 1000 twips.
+    EXPECT_EQ(Group("node").pointPosition(0)->x, 100 + 1000);
+}
+
 // The transitions of a process keep the default arrow styles, an arrow at the end only: each is a
 // right arrow in the gap between its two boxes, not the layout's own connector shape, which draws
 // nothing.

@@ -228,6 +228,46 @@ TEST_F(DiagramLayoutTest, CompositeChildrenFromTheirConstraints) {
     EXPECT_EQ(BoxOf(*shapes[1]), (Box{1100 + 1000 - 250, 200, 500, 300}));
 }
 
+// Boxes kept to an aspect ratio along a row: the first box is fitted and shifted to the middle of
+// the room it was given, and every later one, shifted by the same offset, takes the same room and
+// lands in the same place within it.
+TEST_F(DiagramLayoutTest, AspectFittedBoxesOfARowLineUp) {
+    const struct {
+        const char* ar;
+        int32_t dx, dy;
+        DiagramSize size;
+    } cases[] = {
+        {"1", 500, 0, {1000, 1000}},  // narrower than the 2000 x 1000 each is given
+        {"4", 0, 250, {2000, 500}},   // lower
+    };
+    for (const auto& c : cases) {
+        std::string points = PresPoint("root", "presName=\"diagram\" loCatId=\"list\"");
+        for (const char* n : {"0", "1", "2"})
+            points += PresPoint(std::string("r") + n, "presName=\"box\"") +
+                      PresPoint(std::string("d") + n, "presName=\"dot\"");
+        Build(DataModelXml(points),
+              std::string(R"(<dgm:catLst><dgm:cat type="list" pri="1000"/></dgm:catLst>
+          <dgm:layoutNode name="diagram"><dgm:alg type="lin"><dgm:param type="linDir" val="fromL"/></dgm:alg>
+            <dgm:constrLst><dgm:constr type="w" for="ch" forName="box" refType="w"/>
+              <dgm:constr type="h" for="ch" forName="box" refType="h"/></dgm:constrLst>
+            <dgm:layoutNode name="box"><dgm:alg type="composite"><dgm:param type="ar" val=")") +
+                  c.ar + R"("/></dgm:alg><dgm:shape type="rect"/>
+              <dgm:layoutNode name="dot"><dgm:alg type="sp"/><dgm:shape type="ellipse"/></dgm:layoutNode>
+            </dgm:layoutNode>
+          </dgm:layoutNode>)",
+              6000, 1000);
+        const DiagramPresGroup& boxes = Group("box");
+        ASSERT_EQ(boxes.current, 2) << c.ar;
+        EXPECT_EQ(boxes.dx, c.dx) << c.ar;
+        EXPECT_EQ(boxes.dy, c.dy) << c.ar;
+        for (int32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(*boxes.pointPosition(i), (DiagramPosition{100 + 2000 * i + c.dx, 200 + c.dy}))
+                << c.ar << " " << i;
+            EXPECT_EQ(*boxes.pointSize(i), c.size) << c.ar << " " << i;
+        }
+    }
+}
+
 // A root composite whose children all start left of where a centred child of their width would is
 // centred as a whole; one child at or right of that point leaves every child where it stands.
 TEST_F(DiagramLayoutTest, RootCompositeCentresChildrenThatAllLeanLeft) {

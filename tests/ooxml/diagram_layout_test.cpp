@@ -146,6 +146,13 @@ TEST_F(DiagramLayoutTest, LinearDirectionsOverlapsAndFixedLengths) {
             <dgm:constr type="w" for="ch" forName="space" refType="w" fact="-0.2"/>)",
          {0, 1846, 3692},
          {2307, 2307, 2307}},
+        // Each space's explicit width of 10 counts 240 twips, taken out of the box before the
+        // nodes share what is left: (6000 - 480) / 3.
+        {R"(<dgm:param type="linDir" val="fromL"/>)",
+         R"(<dgm:constr type="w" for="ch" forName="node" refType="w"/>
+            <dgm:constr type="w" for="ch" forName="space" val="10"/>)",
+         {0, 2080, 4160},
+         {1840, 1840, 1840}},
     };
     for (const auto& c : cases) {
         std::string extra;
@@ -184,6 +191,9 @@ TEST_F(DiagramLayoutTest, LinearDirectionsOverlapsAndFixedLengths) {
         }
         EXPECT_EQ(nodeXs, c.xs) << c.params;
         EXPECT_EQ(nodeWidths, c.widths) << c.params;
+        // Spaces without a width of their own are not laid out at all.
+        const bool spacesSized = std::string(c.constraints).find("\"space\"") != std::string::npos;
+        EXPECT_EQ(Group("space").hasPlacedPoint(), spacesSized) << c.constraints;
     }
 }
 
@@ -216,6 +226,81 @@ TEST_F(DiagramLayoutTest, CompositeChildrenFromTheirConstraints) {
     EXPECT_EQ(BoxOf(*shapes[0]), (Box{1100 + 200, 200 + 500, 1600, 1000}));
     // Centred on the middle of the square, its left edge using the truncated half width.
     EXPECT_EQ(BoxOf(*shapes[1]), (Box{1100 + 1000 - 250, 200, 500, 300}));
+}
+
+// Boxes kept to an aspect ratio along a row: the first box is fitted and shifted to the middle of
+// the room it was given, and every later one, shifted by the same offset, takes the same room and
+// lands in the same place within it.
+TEST_F(DiagramLayoutTest, AspectFittedBoxesOfARowLineUp) {
+    const struct {
+        const char* ar;
+        int32_t dx, dy;
+        DiagramSize size;
+    } cases[] = {
+        {"1", 500, 0, {1000, 1000}},  // narrower than the 2000 x 1000 each is given
+        {"4", 0, 250, {2000, 500}},   // lower
+    };
+    for (const auto& c : cases) {
+        std::string points = PresPoint("root", "presName=\"diagram\" loCatId=\"list\"");
+        for (const char* n : {"0", "1", "2"})
+            points += PresPoint(std::string("r") + n, "presName=\"box\"") +
+                      PresPoint(std::string("d") + n, "presName=\"dot\"");
+        Build(DataModelXml(points),
+              std::string(R"(<dgm:catLst><dgm:cat type="list" pri="1000"/></dgm:catLst>
+          <dgm:layoutNode name="diagram"><dgm:alg type="lin"><dgm:param type="linDir" val="fromL"/></dgm:alg>
+            <dgm:constrLst><dgm:constr type="w" for="ch" forName="box" refType="w"/>
+              <dgm:constr type="h" for="ch" forName="box" refType="h"/></dgm:constrLst>
+            <dgm:layoutNode name="box"><dgm:alg type="composite"><dgm:param type="ar" val=")") +
+                  c.ar + R"("/></dgm:alg><dgm:shape type="rect"/>
+              <dgm:layoutNode name="dot"><dgm:alg type="sp"/><dgm:shape type="ellipse"/></dgm:layoutNode>
+            </dgm:layoutNode>
+          </dgm:layoutNode>)",
+              6000, 1000);
+        const DiagramPresGroup& boxes = Group("box");
+        ASSERT_EQ(boxes.current, 2) << c.ar;
+        EXPECT_EQ(boxes.dx, c.dx) << c.ar;
+        EXPECT_EQ(boxes.dy, c.dy) << c.ar;
+        for (int32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(*boxes.pointPosition(i), (DiagramPosition{100 + 2000 * i + c.dx, 200 + c.dy}))
+                << c.ar << " " << i;
+            EXPECT_EQ(*boxes.pointSize(i), c.size) << c.ar << " " << i;
+        }
+    }
+}
+
+// A root composite whose children all start left of where a centred child of their width would is
+// centred as a whole; one child at or right of that point leaves every child where it stands.
+TEST_F(DiagramLayoutTest, RootCompositeCentresChildrenThatAllLeanLeft) {
+    const struct {
+        const char* secondLeft;  // the factor of the box width at which the second child starts
+        int32_t firstX, secondX;
+    } cases[] = {
+        // The children span 100 .. 1500; the span of 1400 is centred in the 4000 twips.
+        {"0.2", 100 + 1300, 900 + 1300},
+        // The wider second starts at 2100, right of 100 + (4000 - 600) / 2.
+        {"0.5", 100, 2100},
+    };
+    for (const auto& c : cases) {
+        const std::string points = PresPoint("root", "presName=\"diagram\" loCatId=\"list\"") +
+                                   PresPoint("a", "presName=\"first\"") +
+                                   PresPoint("b", "presName=\"second\"");
+        const auto& shapes = Build(DataModelXml(points),
+                                   std::string(R"(<dgm:catLst><dgm:cat type="list" pri="1000"/></dgm:catLst>
+          <dgm:layoutNode name="diagram"><dgm:alg type="composite"/><dgm:constrLst>
+            <dgm:constr type="w" for="ch" forName="first" val="500"/><dgm:constr type="h" for="ch" forName="first" val="300"/>
+            <dgm:constr type="w" for="ch" forName="second" val="600"/><dgm:constr type="h" for="ch" forName="second" val="300"/>
+            <dgm:constr type="l" for="ch" forName="first"/><dgm:constr type="t" for="ch" forName="first"/>
+            <dgm:constr type="l" for="ch" forName="second" refType="w" fact=")") +
+                                       c.secondLeft + R"("/><dgm:constr type="t" for="ch" forName="second"/>
+          </dgm:constrLst>
+          <dgm:layoutNode name="first"><dgm:alg type="sp"/><dgm:shape type="rect"/></dgm:layoutNode>
+          <dgm:layoutNode name="second"><dgm:alg type="sp"/><dgm:shape type="rect"/></dgm:layoutNode>
+          </dgm:layoutNode>)",
+                                   4000, 2000);
+        ASSERT_EQ(shapes.size(), 2u) << c.secondLeft;
+        EXPECT_EQ(BoxOf(*shapes[0]), (Box{c.firstX, 200, 500, 300})) << c.secondLeft;
+        EXPECT_EQ(BoxOf(*shapes[1]), (Box{c.secondX, 200, 600, 300})) << c.secondLeft;
+    }
 }
 
 // The second case is the block list a new diagram gets, whose list priority is below 1000.
@@ -392,6 +477,35 @@ TEST_F(DiagramLayoutTest, ConstraintValuesMergeAndResolve) {
     EXPECT_EQ(ResolvePosition(d, right, -1, CT::R, {300, 0, 700, 100}), 1000);
 }
 
+// The per-point step reports how far a node without children reaches: its own far edge, even
+// where an earlier point reached further.
+TEST_F(DiagramLayoutTest, ThePointStepReportsTheFarEdgeOfANodeWithoutChildren) {
+    const std::string points = PresPoint("root", "presName=\"diagram\"") + PresPoint("a", "presName=\"a\"") +
+                               PresPoint("b", "presName=\"a\"");
+    diagram = std::make_unique<DiagramDocument>(nullptr);
+    ASSERT_TRUE(ParseXml(DataModelXml(points), *diagram->model));
+    ASSERT_TRUE(ParseXml(LayoutXml(R"(<dgm:layoutNode name="diagram"><dgm:alg type="lin"/>
+      <dgm:layoutNode name="a"><dgm:alg type="sp"/></dgm:layoutNode></dgm:layoutNode>)"),
+                         *diagram->layout));
+    DiagramLayoutNode& a = *diagram->layout->root->findByName(FindNameIndex(diagram->model->presNames, "a"));
+    using CT = DiagramConstraintType;
+    const struct {
+        CT type;
+        DiagramRect rect;
+        int32_t extent;
+    } cases[] = {
+        {CT::H, {100, 200, 300, 400}, 600}, {CT::W, {50, 0, 100, 10}, 150},  // below the 99999 it was given
+    };
+    for (const auto& c : cases) {
+        DiagramExtent tracker{.type = c.type, .extent = 99999};
+        const int16_t cursor = a.cursor;
+        LayoutPoint(a, {.rect = c.rect, .extent = &tracker});
+        EXPECT_EQ(tracker.extent, c.extent) << int(c.type);
+        EXPECT_EQ(a.cursor, cursor + 1);
+    }
+    EXPECT_EQ(*a.group->pointPosition(1), (DiagramPosition{50, 0}));
+}
+
 // One text node of an explicit box, with the settings the layout chooses for its text.
 std::string TextNodeLayout(const std::string& params, const std::string& constraints,
                            const std::string& vars = "") {
@@ -532,6 +646,36 @@ TEST_F(DiagramLayoutTest, SiblingConnectorJoinsBothNeighbours) {
     EXPECT_EQ(size.width, 3100 - (100 + 1000));
     EXPECT_EQ(at.y, centreY - 200 / 2);
     EXPECT_EQ(size.height, 200);
+}
+
+// A connector first in its parent's order has no sibling before it: its source stays empty, and it
+// is still placed, after the node it leads to.
+TEST_F(DiagramLayoutTest, AConnectorAtTheStartOfItsRowHasNoSource) {
+    std::string points = PresPoint("root", "presName=\"diagram\" loCatId=\"process\"") +
+                         PresPoint("c", "presName=\"link\" presStyleCnt=\"1\"");
+    for (int i = 0; i < 2; ++i) {
+        const std::string n = std::to_string(i);
+        points += DataPoint("d" + n, {"x"});
+        points += PresPoint("p" + n, "presAssocID=\"d" + n + "\" presName=\"node\" presStyleCnt=\"2\"");
+    }
+    Build(DataModelXml(points), R"(<dgm:catLst><dgm:cat type="process" pri="1000"/></dgm:catLst>
+      <dgm:layoutNode name="diagram"><dgm:alg type="lin"><dgm:param type="linDir" val="fromL"/></dgm:alg>
+        <dgm:constrLst><dgm:constr type="w" for="ch" forName="node" refType="w"/>
+          <dgm:constr type="h" for="ch" forName="node" refType="w" fact="0.5"/>
+          <dgm:constr type="w" for="ch" forName="link" refType="w" fact="0.5"/>
+          <dgm:constr type="h" for="ch" forName="link" refType="w" fact="0.1"/></dgm:constrLst>
+        <dgm:layoutNode name="node"><dgm:alg type="sp"/><dgm:shape type="rect"/></dgm:layoutNode>
+        <dgm:layoutNode name="link"><dgm:alg type="conn"><dgm:param type="begSty" val="noArr"/>
+            <dgm:param type="endSty" val="noArr"/></dgm:alg><dgm:shape type="rightArrow"/></dgm:layoutNode>
+      </dgm:layoutNode>)",
+          5000, 2000);
+    const DiagramPresGroup& link = Group("link");
+    ASSERT_NE(link.connector, nullptr);
+    EXPECT_EQ(link.connector->source, nullptr);
+    EXPECT_EQ(link.connector->destination, &Group("node"));
+    EXPECT_TRUE(link.hasPlacedPoint());
+    // The link's share comes first along the row: the nodes start after its 1000 twips.
+    EXPECT_EQ(Group("node").pointPosition(0)->x, 100 + 1000);
 }
 
 // The transitions of a process keep the default arrow styles, an arrow at the end only: each is a

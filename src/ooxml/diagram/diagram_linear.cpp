@@ -428,8 +428,16 @@ void PlaceLinearChildren(LinearPlacement& at, Totals totals) {
                                          : DiagramSize{child->group->rect.width, child->group->rect.height};
             rect = {0, 0, size.width, size.height};
         }
-        const int32_t primarySize = at.alongWidth ? rect.width : rect.height;
+        int32_t primarySize = at.alongWidth ? rect.width : rect.height;
         crossSize = CrossLength(at, rect);
+        if (child->cursor != 0 && !child->savedSize) {
+            // A group fitted to its aspect ratio keeps the smaller box, and each later point is
+            // shifted by the fit's offset when placed; such a point takes the room its first point
+            // was given, so that the shift lands it where the first one went.
+            const DiagramPresGroup& fitted = *child->group;
+            primarySize += 2 * (at.alongWidth ? fitted.dx : fitted.dy);
+            crossSize += 2 * (at.alongWidth ? fitted.dy : fitted.dx);
+        }
         if (at.arrangement.reverse) DiagramAdvance(at.primaryPosition, -int64_t(primarySize));
         (at.alongWidth ? rect.x : rect.y) = at.primaryPosition;
         if (j > 0 && ThirdTypeIsCross(at)) {

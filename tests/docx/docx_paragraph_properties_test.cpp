@@ -69,6 +69,9 @@ TEST_F(DocxParagraphPropertiesTest, IndentsSpacingAndFlagsIntoTheRecord) {
     EXPECT_TRUE(props.paraFlags & ParaFlag::kKeepTogether);
     EXPECT_TRUE(props.paraFlags & ParaFlag::kWidowControl);
     EXPECT_EQ(props.defaultTab, 360);
+    // An exact height is its size whatever its sign: a negative one would fold the lines over
+    // each other.
+    EXPECT_EQ(Convert(R"(<w:spacing w:line="-360" w:lineRule="exact"/>)").lineSpacing, 360.0);
 
     // At-least spacing is the model's additive rule, adding what the height exceeds the font size
     // by; a height below single spacing (here 131 percent of the 12-point size) keeps the single

@@ -9,6 +9,8 @@
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/picture_store.h"
 #include "wordproc/model/shape_base.h"
+#include "wordproc/model/text_attr.h"
+#include "wordproc/model/wp_document.h"
 
 namespace kx::test {
 namespace {
@@ -159,6 +161,34 @@ TEST_F(VmlDrawings, TextBoxInsetsKeepTheirUnitsAndFractions) {
         const auto frames = Floating(*document);
         ASSERT_EQ(frames.size(), 1u) << inset;
         EXPECT_EQ(frames[0]->textRect, twips) << inset;
+    }
+}
+
+// Automatic text in a text box turns white when the box's fill is dark, whichever record carries it.
+TEST_F(VmlDrawings, AutomaticTextIsWhiteInADarkTextBox) {
+    const struct {
+        const char* element;
+        const char* fill;
+        uint32_t color;
+    } cases[] = {
+        {"v:rect", "#1F1F1F", 0xFFFFFF},
+        {"v:shape", "#000080", 0xFFFFFF},
+        {"v:rect", "#FFFF00", 0},
+    };
+    for (const auto& [element, fill, color] : cases) {
+        TearDown();
+        SetUp();
+        package_.body =
+            Picture(std::string("<") + element + R"( style="position:absolute;width:100pt;height:50pt")" +
+                    " fillcolor=\"" + fill + "\"><v:textbox><w:txbxContent>" + Paragraph("x") +
+                    "</w:txbxContent></v:textbox></" + element + ">");
+        ASSERT_TRUE(loadWhole()) << element << fill;
+        const auto frames = Floating(*document);
+        ASSERT_EQ(frames.size(), 1u) << element << fill;
+        const ParagraphList* list = frames[0]->paragraphs();
+        const ParagraphNode* p = list ? list->first() : nullptr;
+        ASSERT_TRUE(p && p->charCount() > 0) << element << fill;
+        EXPECT_EQ(document->textAttrTable.at(p->charAt(0)->attr).color, color) << element << fill;
     }
 }
 

@@ -54,8 +54,6 @@ std::optional<uint16_t> DocxFormatBuilder::drawingFaceIndex(const OpcString& fac
     return document_.fontTable->addByName(wide);
 }
 
-namespace {}  // namespace
-
 void DocxFormatBuilder::fillDrawingTextAttr(TextAttr& attr, const RunProperties& run,
                                             const StyleMatrixRefs* styleRef) {
     if (run.size && *run.size != 0 && *run.size != -1) {

@@ -82,6 +82,9 @@ class DocxFormatBuilder {
     // Paragraph properties.
     void fillParaProps(ParaProps& props, const DocxParagraphProperties& pPr,
                        const DocxParagraphState& paragraph, bool useGrid);
+    // The paragraph's own properties, when it has any, into the record.
+    void fillParagraphProps(ParaProps& props, const DocxParagraphProperties* pPr,
+                            const DocxParagraphState& paragraph, bool useGrid);
     uint16_t internParagraphProps(const DocxParagraphProperties* pPr, const DocxParagraphState& paragraph);
     uint16_t internParaPropsCopy(const ParaProps& props);
     int32_t findParaProps(const ParaProps& props);

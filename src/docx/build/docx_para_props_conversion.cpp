@@ -175,7 +175,7 @@ bool DocxFormatBuilder::fillLineSpacing(ParaProps& props, const DocxParagraphPro
         }
         case DocxLineRule::Exact:
             props.spacingRule = SpacingRule::Exact;
-            props.lineSpacing = pPr.line;
+            props.lineSpacing = std::abs(double(pPr.line));
             break;
     }
     return true;
@@ -309,10 +309,15 @@ void DocxFormatBuilder::fillBorders(ParaProps& props, const DocxParagraphPropert
     }
 }
 
+void DocxFormatBuilder::fillParagraphProps(ParaProps& props, const DocxParagraphProperties* pPr,
+                                           const DocxParagraphState& paragraph, bool useGrid) {
+    if (pPr) fillParaProps(props, *pPr, paragraph, useGrid);
+}
+
 uint16_t DocxFormatBuilder::internParagraphProps(const DocxParagraphProperties* pPr,
                                                  const DocxParagraphState& paragraph) {
     ParaProps props = ParaProps::forDocument();
-    if (pPr) fillParaProps(props, *pPr, paragraph, true);
+    fillParagraphProps(props, pPr, paragraph, true);
     return internParaPropsCopy(props);
 }
 

@@ -129,10 +129,10 @@ void MoveFrameTo(WpDocument* document, WpPage* page, FrameNode* frame, int32_t x
 int ResolveAnchor(WpDocument* document, FrameNode* frame) {
     if (!document || !frame || frame->positionFlags() == 0) return 0;
     ModelPosition position;
+    // Its own page first, then the template pages, then the active list.
     const bool found = (frame->page && FindAnchorPosition(document, frame->page, frame->id(), position,
                                                           AnchorSearch::kSearchPage)) ||
-                       FindAnchorOnPageLists(document, frame->id(), position,
-                                             AnchorSearchMask::kAllLists | AnchorSearchMask::kActiveList);
+                       FindAnchorOnPageLists(document, frame->id(), position, AnchorSearchMask::kAllLists);
     if (!found || !position.node) return 0;
     frame->anchorParagraph = position.node;
     frame->anchorCell = position.index;

@@ -207,5 +207,28 @@ TEST_F(AnchorPlacement, MovingAnchoredFramesStepsOncePerParagraphAndPerCell) {
     EXPECT_EQ(GetEngineState().progressTotal - before, paragraphs + anchor.charCount());
 }
 
+// A frame whose anchor stands in the template pages (the first- and second-page templates) is found
+// there when its own page does not hold it.
+TEST_F(AnchorPlacement, AnAnchorInTheTemplatePagesIsFoundFromAnotherPage) {
+    firstBody();
+    document->altPages->append(std::make_unique<WpPage>(document->altPages.get()));
+    WpPage& model = *document->altPages->at1(1);
+    FrameNode* body = model.createColumnFrames(*document);
+    ASSERT_NE(body, nullptr);
+    if (!body->paragraphs()) body->setContent(FrameNode::createContent(body, body->kind));
+    ParagraphNode& anchor = addParagraph(*body, u"model");
+    auto* frame = new FrameNode(FrameKind::Shape);
+    frame->setId(document->newFrameId());
+    frame->flags1 |= 1;
+    document->floatingFrames.insertOrdered(frame, kAppendOrderKey);
+    frame->page = &page(1);
+    ASSERT_TRUE(frame->attachToAnchor(&anchor, 2));
+    frame->anchorParagraph = nullptr;
+    frame->anchorCell = 0;
+    EXPECT_EQ(ResolveAnchor(document.get(), frame), 1);
+    EXPECT_EQ(frame->anchorParagraph, &anchor);
+    EXPECT_EQ(frame->anchorCell, 2);
+}
+
 }  // namespace
 }  // namespace kx::test

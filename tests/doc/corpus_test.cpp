@@ -206,7 +206,7 @@ TEST(DocCorpus, BlipStoreEntriesFindTheirPictures) {
         for (const Fbse& fbse : reader.drawings().blips) {
             // A picture that no shape uses any more, or one that the store entry holds itself.
             if (fbse.cRef == 0 || !fbse.embeddedBlip.empty()) continue;
-            EXPECT_FALSE(ReadBlipPayload(*reader.mainStream(), fbse.foDelay).empty())
+            EXPECT_FALSE(DocBlipSource::readPayload(*reader.mainStream(), fbse.foDelay).empty())
                 << path << " at " << fbse.foDelay;
             ++blips;
         }

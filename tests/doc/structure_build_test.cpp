@@ -698,7 +698,7 @@ TEST(DocStructure, AnInlinePictureDrawsFromItsRecordWhileTheDocumentIsOpen) {
     ASSERT_TRUE(streams);
     OleStream* data = streams->pictureStream(DocPictureStream::Data);
     ASSERT_TRUE(data);
-    const Vector<uint8_t> bytes = ReadBlipPayload(*data, picture->blipOffset);
+    const Vector<uint8_t> bytes = DocBlipSource::readPayload(*data, picture->blipOffset);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), png);
 
     // Once the reader goes, the document no longer lends its streams.
@@ -714,7 +714,7 @@ std::optional<std::vector<uint8_t>> DrawnPictureBytes(WpDocument& document) {
         if (!document.pictureStreams) return std::vector<uint8_t>{};
         OleStream* stream = document.pictureStreams->pictureStream(picture->streamKind);
         if (!stream) return std::vector<uint8_t>{};
-        const Vector<uint8_t> bytes = ReadBlipPayload(*stream, picture->blipOffset);
+        const Vector<uint8_t> bytes = DocBlipSource::readPayload(*stream, picture->blipOffset);
         return std::vector<uint8_t>(bytes.begin(), bytes.end());
     }
     return std::nullopt;

@@ -42,7 +42,7 @@ size_t DibTotalSize(const Dib& dib) {
     return static_cast<size_t>(std::min<uint64_t>(size, SIZE_MAX / 2));
 }
 
-Vector<uint8_t> ReadBlipPayload(OleStream& stream, uint32_t offset) {
+Vector<uint8_t> DocBlipSource::readPayload(OleStream& stream, uint32_t offset) {
     const auto payload = LocateBlipPayload(stream, offset);
     if (!payload) return {};
     PositionKeeper keep(stream);
@@ -108,7 +108,7 @@ SourcePicture DocBlipSource::draw(const PictureTarget& request, uint32_t& /*colo
 Vector<uint8_t> DocBlipSource::load() {
     NoYieldScope quiet;
     OleStream* s = stream();
-    return s ? ReadBlipPayload(*s, key_.recordOffset) : Vector<uint8_t>{};
+    return s ? readPayload(*s, key_.recordOffset) : Vector<uint8_t>{};
 }
 
 void DocBlipSource::releaseCache() {

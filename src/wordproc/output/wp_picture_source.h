@@ -53,6 +53,9 @@ class DocBlipSource : public PageSource {
 
     const DocPictureKey& key() const { return key_; }
 
+    // The picture bytes of the record at `offset`; empty when they cannot be read.
+    static Vector<uint8_t> readPayload(OleStream& stream, uint32_t offset);
+
   protected:
     // The stream the key names, null when it is not open.
     virtual OleStream* stream() const = 0;
@@ -89,7 +92,5 @@ DibPtr DecodeBlipFromStream(OleStream& stream, uint32_t offset, const PictureTar
 size_t DibTotalSize(const Dib& dib);
 // The crop of a key as fractions.
 CropFractions CropOf(const DocPictureKey& key);
-// The picture bytes of the record at `offset`; empty when they cannot be read.
-Vector<uint8_t> ReadBlipPayload(OleStream& stream, uint32_t offset);
 
 }  // namespace kx

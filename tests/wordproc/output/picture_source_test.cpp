@@ -81,7 +81,7 @@ TEST(BlipPayload, TheHeadersBeforeThePictureAreSkippedAndThePositionKept) {
         EXPECT_EQ(stream.Tell(), 123u) << i;
     }
     EXPECT_FALSE(LocateBlipPayload(stream, uint32_t(data.size()) - 4)) << "a header past the stream's end";
-    EXPECT_EQ(ReadBlipPayload(stream, offsets[0]).size(), 1000u);
+    EXPECT_EQ(DocBlipSource::readPayload(stream, offsets[0]).size(), 1000u);
 }
 
 TEST_F(PictureSourceTest, EqualPictureKeysShareOneSource) {

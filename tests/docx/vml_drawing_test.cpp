@@ -9,6 +9,8 @@
 #include "wordproc/model/paragraph_node.h"
 #include "wordproc/model/picture_store.h"
 #include "wordproc/model/shape_base.h"
+#include "wordproc/model/table_content.h"
+#include "wordproc/model/table_row.h"
 #include "wordproc/model/text_attr.h"
 #include "wordproc/model/wp_document.h"
 
@@ -164,31 +166,51 @@ TEST_F(VmlDrawings, TextBoxInsetsKeepTheirUnitsAndFractions) {
     }
 }
 
-// Automatic text in a text box turns white when the box's fill is dark, whichever record carries it.
+// Automatic text in a text box turns white when the box's fill is dark, whichever record carries it,
+// in a table of the text box as in its own paragraphs; a table cell of the body keeps black text.
 TEST_F(VmlDrawings, AutomaticTextIsWhiteInADarkTextBox) {
+    const std::string table = "<w:tbl><w:tblGrid><w:gridCol w:w=\"1000\"/></w:tblGrid><w:tr><w:tc>" +
+                              Paragraph("x") + "</w:tc></w:tr></w:tbl>";
     const struct {
         const char* element;
         const char* fill;
+        bool inTable;
         uint32_t color;
     } cases[] = {
-        {"v:rect", "#1F1F1F", 0xFFFFFF},
-        {"v:shape", "#000080", 0xFFFFFF},
-        {"v:rect", "#FFFF00", 0},
+        {"v:rect", "#1F1F1F", false, 0xFFFFFF}, {"v:shape", "#000080", false, 0xFFFFFF},
+        {"v:rect", "#FFFF00", false, 0},        {"v:rect", "#1F1F1F", true, 0xFFFFFF},
+        {"v:rect", "#FFFF00", true, 0},
     };
-    for (const auto& [element, fill, color] : cases) {
+    for (const auto& [element, fill, inTable, color] : cases) {
         TearDown();
         SetUp();
+        const std::string where = std::string(element) + fill + (inTable ? " table" : "");
         package_.body =
             Picture(std::string("<") + element + R"( style="position:absolute;width:100pt;height:50pt")" +
-                    " fillcolor=\"" + fill + "\"><v:textbox><w:txbxContent>" + Paragraph("x") +
-                    "</w:txbxContent></v:textbox></" + element + ">");
-        ASSERT_TRUE(loadWhole()) << element << fill;
-        const auto frames = Floating(*document);
-        ASSERT_EQ(frames.size(), 1u) << element << fill;
-        const ParagraphList* list = frames[0]->paragraphs();
-        const ParagraphNode* p = list ? list->first() : nullptr;
-        ASSERT_TRUE(p && p->charCount() > 0) << element << fill;
-        EXPECT_EQ(document->textAttrTable.at(p->charAt(0)->attr).color, color) << element << fill;
+                    " fillcolor=\"" + fill + "\"><v:textbox><w:txbxContent>" +
+                    (inTable ? table + "<w:p/>" : Paragraph("x")) + "</w:txbxContent></v:textbox></" +
+                    element + ">") +
+            table;
+        ASSERT_TRUE(loadWhole()) << where;
+        const FrameNode* box = nullptr;
+        std::vector<const FrameNode*> tables;
+        for (const FrameNode* f : Floating(*document))
+            (f->isTable() ? tables.emplace_back(f) : box) = f;
+        ASSERT_TRUE(box) << where;
+        ASSERT_EQ(tables.size(), inTable ? 2u : 1u) << where;
+        const auto firstText = [](const FrameNode& frame) {
+            const ParagraphList* list = frame.paragraphs();
+            const ParagraphNode* p = list ? list->first() : nullptr;
+            return p && p->charCount() > 0 ? p->charAt(0) : nullptr;
+        };
+        const auto cellText = [&](const FrameNode& t) { return firstText(*t.table()->firstCell()->frame()); };
+        // The table of the text box ends first; the body's table stays black whatever the box's fill.
+        const CharCell* text = inTable ? cellText(*tables[0]) : firstText(*box);
+        ASSERT_TRUE(text) << where;
+        EXPECT_EQ(document->textAttrTable.at(text->attr).color, color) << where;
+        const CharCell* bodyText = cellText(*tables.back());
+        ASSERT_TRUE(bodyText) << where;
+        EXPECT_EQ(document->textAttrTable.at(bodyText->attr).color, 0u) << where;
     }
 }
 

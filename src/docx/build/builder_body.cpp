@@ -78,6 +78,7 @@ int DocxDocumentBuilder::docxBodyHandler(SaxElementRecord& record) {
         paragraphs_.push_back(std::make_unique<DocxParagraphHandler>(*this));
         DocxParagraphHandler* paragraph = paragraphs_.back().get();
         paragraphState_.inCell = inCell();
+        paragraphState_.textBoxFill = drawingState_.textBoxFill;
         paragraphState_.firstParagraph = inBody() && !bodyParagraphSeen_;
         bodyParagraphSeen_ = bodyParagraphSeen_ || inBody();
         if (section_) {

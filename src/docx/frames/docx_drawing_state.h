@@ -25,6 +25,9 @@ struct DocxDrawingState {
     int32_t savedRunningHeight = 0;
     // While set, a picture frame is made as a shape frame with a picture fill.
     bool pictureFillFrame = false;
+    // While a VML text box is read, the fill colour text of its shape (null when it gives none):
+    // every paragraph of the text box, a table's among them, takes it for its automatic text.
+    const char* textBoxFill = nullptr;
 };
 
 }  // namespace kx

@@ -46,8 +46,12 @@ class VmlStyle : public SaxHandler {
 
     // The text box: the attributes of v:textbox, then the content of w:txbxContent.
     void readTextBox(const SaxElementRecord& record);
-    int start(SaxElementRecord& record) override;  // VmlStyle::startTextBox
-    int end(SaxElementRecord& record) override;    // VmlStyle::endTextBox
+    int start(SaxElementRecord& record) override { return startTextBox(record); }
+    int end(SaxElementRecord& record) override { return endTextBox(record); }
+    // The handler of w:txbxContent: its content goes into the text box's own paragraphs, with the
+    // builder's flow put aside from its start to its end.
+    int startTextBox(SaxElementRecord& record);
+    int endTextBox(SaxElementRecord& record);
 
     bool floating() const { return position != VmlPosition::Static; }
     VmlTextBoxLayout& ensureTextLayout();
@@ -82,7 +86,8 @@ class VmlStyle : public SaxHandler {
         int32_t paragraphCounter = 0;
         int32_t largestRunSize = 0;
         ParagraphNode* pendingBreak = nullptr;
-        DocxParagraphState paragraph;  // the paragraph that holds the shape
+        const char* textBoxFill = nullptr;  // the text box's around this one, if any
+        DocxParagraphState paragraph;       // the paragraph that holds the shape
     };
     void enterTextBox();
     void leaveTextBox();

@@ -49,14 +49,13 @@ void VmlStyle::readInsets(std::string_view text) {
     }
 }
 
-int VmlStyle::start(SaxElementRecord& record) {
+int VmlStyle::startTextBox(SaxElementRecord& record) {
     record.handler = this;
     if (record.state == kDocxTextBoxState) {
         if (!builder) return 1;
         if (!textBoxParagraphs_) textBoxParagraphs_ = std::make_unique<ParagraphList>();
         builder->setOverrideList(textBoxParagraphs_.get());
         builder->docxBodyHandler(record);
-        if (record.name() == "w:p") builder->paragraphState().textBoxFill = textBoxFill;
         return 1;
     }
     if (record.name() == "w:txbxContent") {
@@ -67,7 +66,7 @@ int VmlStyle::start(SaxElementRecord& record) {
     return 1;
 }
 
-int VmlStyle::end(SaxElementRecord& record) {
+int VmlStyle::endTextBox(SaxElementRecord& record) {
     if (!builder) return 1;
     if (record.name() == "w:txbxContent") {
         if (insideTextBox_) leaveTextBox();
@@ -85,7 +84,9 @@ void VmlStyle::enterTextBox() {
               .paragraphCounter = builder->paragraphCounter(),
               .largestRunSize = builder->largestRunSize(),
               .pendingBreak = builder->pendingBreakParagraph(),
+              .textBoxFill = builder->drawingState().textBoxFill,
               .paragraph = builder->paragraphState()};
+    builder->drawingState().textBoxFill = textBoxFill;
     builder->setOverrideList(nullptr);
     builder->runningHeight() = 0;
     builder->paragraphCounter() = 0;
@@ -100,6 +101,7 @@ void VmlStyle::leaveTextBox() {
     builder->paragraphCounter() = saved_.paragraphCounter;
     builder->largestRunSize() = saved_.largestRunSize;
     builder->setPendingBreakParagraph(saved_.pendingBreak);
+    builder->drawingState().textBoxFill = saved_.textBoxFill;
     builder->paragraphState() = saved_.paragraph;
 }
 

@@ -66,11 +66,8 @@ void ReadNumberingAtom(std::span<const uint8_t> stream, const PptRecordHeader& a
                        MasterTextStyles& styles) {
     ByteReader in = PptRecordBody(stream, atom);
     const uint16_t count = std::min<uint16_t>(in.u16(), kMasterLevels);
-    for (uint16_t level = 0; level < count && !in.failed(); ++level) {
-        Pp9Level read = ReadStyleTextProp9Entry(in);
-        read.present = !in.failed();
-        styles.numbering[type][level] = read;
-    }
+    for (uint16_t level = 0; level < count && !in.failed(); ++level)
+        ReadPp9Level(in, styles.numbering[type][level]);
     styles.hasNumbering = true;
 }
 
@@ -155,7 +152,10 @@ void ReadCharException(ByteReader& in, CharException& exception) {
     exception.mask |= mask;
 }
 
-Pp9Level ReadStyleTextProp9Entry(ByteReader& in) {
+namespace {
+
+// The PF9 and CF9 parts that a master's numbering level and a text's numbering entry share.
+Pp9Level ReadPp9Exceptions(ByteReader& in) {
     Pp9Level level;
     level.mask = in.u32();
     if (level.mask & Bit(Pp9Bit::BulletPicture)) level.bulletPicture = in.u16();
@@ -164,6 +164,18 @@ Pp9Level ReadStyleTextProp9Entry(ByteReader& in) {
     if (level.mask & Bit(Pp9Bit::Extension)) in.u32();
     constexpr uint32_t kCf9Extension = 1u << 20;
     if (in.u32() & kCf9Extension) in.u32();
+    return level;
+}
+
+}  // namespace
+
+void ReadPp9Level(ByteReader& in, Pp9Level& level) {
+    level = ReadPp9Exceptions(in);
+    level.present = !in.failed();
+}
+
+Pp9Level ReadStyleTextProp9Entry(ByteReader& in) {
+    Pp9Level level = ReadPp9Exceptions(in);
     constexpr uint32_t kSiSpelling = 1u << 5, kSiBidi = 1u << 6;
     const uint32_t si = in.u32();
     if (si & kSiSpelling) in.u32();

@@ -111,6 +111,9 @@ enum class Pp9Bit : uint32_t { BulletPicture = 23, Scheme = 24, HasAutoNumber = 
 constexpr uint32_t Bit(Pp9Bit bit) {
     return 1u << static_cast<uint32_t>(bit);
 }
+// Reads one level of a master's TextMasterStyle9Atom (the PF9 and CF9 parts, no level number),
+// present when it was read whole.
+void ReadPp9Level(ByteReader& in, Pp9Level& level);
 // Reads one StyleTextProp9Atom entry (the PF9, CF9 and SI parts).
 Pp9Level ReadStyleTextProp9Entry(ByteReader& in);
 

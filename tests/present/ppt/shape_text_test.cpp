@@ -310,6 +310,36 @@ TEST(MasterTextStyles, TabStopsInAParagraphExceptionDoNotShiftWhatFollows) {
     EXPECT_EQ(styles.charLevel(uint32_t(PptTextType::HalfBody), 0).size, 40);
 }
 
+// A master's numbering levels are PF9 and CF9 parts only: read as text entries, with their SI
+// part, every level after the first would start four bytes late.
+TEST(MasterTextStyles, NumberingLevelsFollowEachOther) {
+    constexpr uint32_t kPicture = 1u << 23, kScheme = 1u << 24, kHasAutoNumber = 1u << 25;
+    constexpr uint32_t kUpperLettersFromFour = 1 | 4u << 16;
+    Bytes body = U16s({3});  // three levels
+    PutU32(body, kPicture | kScheme | kHasAutoNumber);
+    body.insert(body.end(), {0, 0, 0, 0});  // no picture, no automatic number
+    PutU32(body, 3 | 1u << 16);
+    PutU32(body, 0);  // CF9 mask
+    PutU32(body, 0);  // level 1: nothing
+    PutU32(body, 0);
+    PutU32(body, kScheme | kHasAutoNumber);
+    PutU16(body, 1);
+    PutU32(body, kUpperLettersFromFour);
+    PutU32(body, 0);
+    const Bytes atom = Atom(4013, body, kBodyText);
+    const std::span<const uint8_t> stream(atom);
+    ByteReader in(stream);
+    MasterStyleRecords records;
+    records.extensionAtoms[kBodyText] = ReadPptRecordHeader(in);
+    MasterTextStyles styles;
+    ReadMasterTextStyles(stream, records, styles);
+    const Pp9Level* third = styles.numberingLevel(kBodyText, 2);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->hasAutoNumber, 1);
+    EXPECT_EQ(third->scheme, kUpperLettersFromFour);
+    EXPECT_EQ(styles.numberingLevel(kBodyText, 3), nullptr);  // not in the atom
+}
+
 TEST(TextColor, SchemeWordsAndRgbWordsResolve) {
     std::array<RgbColor, 8> scheme{};
     for (uint8_t n = 0; n < 8; ++n)

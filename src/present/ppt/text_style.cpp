@@ -227,6 +227,107 @@ void ReadMasterTextStyles(std::span<const uint8_t> stream, const MasterStyleReco
             ReadNumberingAtom(stream, *records.extensionAtoms[type], type, styles);
 }
 
+namespace {
+
+int32_t ParaField(const PptParaLevel& level, ParaBit id) {
+    switch (id) {
+        case ParaBit::HasBullet:
+            return level.hasBullet;
+        case ParaBit::BulletFont:
+            return level.bulletFont;
+        case ParaBit::BulletSize:
+            return level.bulletSize;
+        case ParaBit::BulletChar:
+            return level.bulletChar;
+        case ParaBit::LeftMargin:
+            return level.leftMargin;
+        case ParaBit::Indent:
+            return level.indent;
+        case ParaBit::Alignment:
+            return level.alignment;
+        case ParaBit::LineSpacing:
+            return level.lineSpacing;
+        case ParaBit::SpaceBefore:
+            return level.spaceBefore;
+        case ParaBit::SpaceAfter:
+            return level.spaceAfter;
+        case ParaBit::DefaultTabSize:
+            return level.defaultTabSize;
+        case ParaBit::TextDirection:
+            return level.textDirection;
+        default:
+            return 0;
+    }
+}
+
+int32_t CharField(const PptCharFormat& format, CharBit id) {
+    switch (id) {
+        case CharBit::Bold:
+            return format.bold;
+        case CharBit::Italic:
+            return format.italic;
+        case CharBit::Underline:
+            return format.underline;
+        case CharBit::Shadow:
+            return format.shadow;
+        case CharBit::Kumi:
+            return int32_t(format.kumi);
+        case CharBit::Bit8:
+            return format.cfBit8;
+        case CharBit::Emboss:
+            return format.emboss;
+        case CharBit::Font:
+            return format.font;
+        case CharBit::Size:
+            return format.size;
+        case CharBit::Color:
+            return int32_t(format.color);
+        case CharBit::Position:
+            return format.position;
+        case CharBit::EastAsianFont:
+            return format.eastAsianFont;
+        case CharBit::AnsiFont:
+            return format.ansiFont;
+        default:
+            return 0;
+    }
+}
+
+// Whether an inherited value counts as set, by the comparison rule above.
+template <typename MasterValue>
+bool InheritedIsSet(int32_t comparisonType, uint32_t ownType, int32_t value, MasterValue masterValueOf) {
+    if (comparisonType == kNoComparison) return true;
+    if (uint32_t(comparisonType) == ownType) return false;
+    return masterValueOf(uint32_t(comparisonType)) != value;
+}
+
+}  // namespace
+
+bool ResolveParaProperty(const ParaContext& context, ParaBit id, int32_t& out, int32_t comparisonType) {
+    if (context.own.mask & Bit(id)) {
+        out = ParaField(context.own.values, id);
+        return true;
+    }
+    const uint16_t level = context.own.level;
+    out = ParaField(context.styles.paraLevel(context.textType, level), id);
+    return InheritedIsSet(comparisonType, context.textType, out, [&](uint32_t type) {
+        return ParaField(context.styles.paraLevel(type, level), id);
+    });
+}
+
+bool ResolveCharProperty(const CharContext& context, CharBit id, int32_t& out, int32_t comparisonType) {
+    if (context.own.mask & Bit(id)) {
+        out = CharField(context.own.format, id);
+        return true;
+    }
+    out = CharField(context.styles.charLevel(context.textType, context.level), id);
+    // The East Asian and ANSI faces are never compared.
+    if (id == CharBit::EastAsianFont || id == CharBit::AnsiFont) return true;
+    return InheritedIsSet(comparisonType, context.textType, out, [&](uint32_t type) {
+        return CharField(context.styles.charLevel(type, context.level), id);
+    });
+}
+
 std::optional<SlideRgb> ResolveTextColor(uint32_t word, const std::array<RgbColor, 8>* scheme) {
     if (word == kFollowTextColor) return std::nullopt;
     const uint32_t index = word >> 24;

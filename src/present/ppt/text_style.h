@@ -136,6 +136,26 @@ struct MasterTextStyles : HeapObject {
 void ReadMasterTextStyles(std::span<const uint8_t> stream, const MasterStyleRecords& records,
                           MasterTextStyles& styles);
 
+// One property of a paragraph or run through its layers: `out` takes the exception's own value
+// where its mask gives it, else its master's at the text type and level. The answer says whether
+// the value is set: always for an own value; for an inherited one, with kNoComparison, yes; with
+// the text's own type, no; with another type, where that type's master differs. Ids are the mask
+// bits; a bit that names no value (the bullet colour, the tab stops) gives 0.
+inline constexpr int32_t kNoComparison = -1;
+struct ParaContext {
+    const MasterTextStyles& styles;
+    uint32_t textType;
+    const ParaException& own;
+};
+struct CharContext {
+    const MasterTextStyles& styles;
+    uint32_t textType;
+    const CharException& own;
+    uint16_t level;
+};
+bool ResolveParaProperty(const ParaContext& context, ParaBit id, int32_t& out, int32_t comparisonType);
+bool ResolveCharProperty(const CharContext& context, CharBit id, int32_t& out, int32_t comparisonType);
+
 // A scheme colour or RGB word resolved against a slide's colour scheme: scheme words (the engine's
 // 0x08000000 | n and the file's index byte 1..7) name an entry, and other words are 0x00BBGGRR.
 // Nothing for kFollowTextColor. The one resolver of every text colour.

@@ -340,6 +340,41 @@ TEST(MasterTextStyles, NumberingLevelsFollowEachOther) {
     EXPECT_EQ(styles.numberingLevel(kBodyText, 3), nullptr);  // not in the atom
 }
 
+// A property comes from the exception where its mask gives it, else from the master; an inherited
+// value counts as set against no type, not against its own type, and against another type where
+// that type's master differs (title 44 points, body and other 32 and 24).
+TEST(MasterTextStyles, APropertyResolvesThroughItsLayers) {
+    const MasterTextStyles styles;
+    const CharException own{.mask = Bit(CharBit::Size), .format = {.size = 18}};
+    const CharException none{};
+    const uint32_t title = uint32_t(PptTextType::Title), centreTitle = uint32_t(PptTextType::CentreTitle);
+    const struct {
+        const CharException& exception;
+        int32_t comparison;
+        int32_t size;
+        bool set;
+    } cases[] = {
+        {own, int32_t(title), 18, true},         {none, kNoComparison, 44, true},
+        {none, int32_t(title), 44, false},       {none, int32_t(kBodyText), 44, true},
+        {none, int32_t(centreTitle), 44, false},
+    };
+    for (const auto& c : cases) {
+        int32_t size = 0;
+        const bool set =
+            ResolveCharProperty({.styles = styles, .textType = title, .own = c.exception, .level = 0},
+                                CharBit::Size, size, c.comparison);
+        EXPECT_EQ(size, c.size) << c.comparison;
+        EXPECT_EQ(set, c.set) << c.comparison;
+    }
+    const ParaException indented{.mask = Bit(ParaBit::Indent), .level = 1, .values = {.indent = 288}};
+    int32_t indent = 0, bullet = -1;
+    const ParaContext body{.styles = styles, .textType = kBodyText, .own = indented};
+    EXPECT_TRUE(ResolveParaProperty(body, ParaBit::Indent, indent, int32_t(kBodyText)));
+    EXPECT_EQ(indent, 288);
+    EXPECT_TRUE(ResolveParaProperty(body, ParaBit::HasBullet, bullet, int32_t(kOtherText)));
+    EXPECT_EQ(bullet, 1);  // the body's levels show bullets, other text's none
+}
+
 TEST(TextColor, SchemeWordsAndRgbWordsResolve) {
     std::array<RgbColor, 8> scheme{};
     for (uint8_t n = 0; n < 8; ++n)

@@ -216,8 +216,8 @@ void ReadMasterTextStyles(std::span<const uint8_t> stream, const MasterStyleReco
     for (uint32_t type = 0; type < kPptTextTypes; ++type) {
         const uint32_t base = BaseTextType(type);
         if (base != type) {
-            styles.chars[type] = styles.chars[base];
-            styles.paras[type] = styles.paras[base];
+            styles.chars[type].CopyFrom(styles.chars[base]);
+            styles.paras[type].CopyFrom(styles.paras[base]);
         }
         if (type == other && records.environmentAtom) continue;
         if (records.atoms[type]) ReadMasterStyleAtom(stream, *records.atoms[type], type, styles);

@@ -65,12 +65,15 @@ inline constexpr int kMasterLevels = 5;
 
 struct MasterCharStyle {
     explicit MasterCharStyle(uint32_t textType = uint32_t(PptTextType::Body));
+    // Every level becomes the source's: a style that starts from another's.
+    void CopyFrom(const MasterCharStyle& source) { *this = source; }
     uint32_t word = 0;
     std::array<PptCharFormat, kMasterLevels> levels{};
 };
 
 struct MasterParaStyle {
     explicit MasterParaStyle(uint32_t textType = uint32_t(PptTextType::Body));
+    void CopyFrom(const MasterParaStyle& source) { *this = source; }
     uint32_t word = 0;
     std::array<PptParaLevel, 9> levels{};  // levels 5 to 8 stay as constructed
 };

@@ -323,50 +323,56 @@ struct Resolver {
     uint32_t textType;
     const std::array<RgbColor, 8>* scheme;
 
+    // The comparison type: what the text type stands for among the master's styles.
+    int32_t comparisonType;
+
     PptParaLevel resolveParagraphFormat(const ParaException& own) const {
-        PptParaLevel level = styles.paraLevel(textType, own.level);
-        const PptParaLevel& v = own.values;
-        auto take = [&](ParaBit bit, auto& field, const auto& value) {
-            if (own.mask & Bit(bit)) field = value;
+        const ParaContext context{.styles = styles, .textType = textType, .own = own};
+        auto value = [&](ParaBit id) {
+            int32_t out = 0;
+            ResolveParaProperty(context, id, out, comparisonType);
+            return out;
         };
-        take(ParaBit::HasBullet, level.hasBullet, v.hasBullet);
-        take(ParaBit::BulletChar, level.bulletChar, v.bulletChar);
-        take(ParaBit::BulletFont, level.bulletFont, v.bulletFont);
-        take(ParaBit::BulletSize, level.bulletSize, v.bulletSize);
-        take(ParaBit::BulletColor, level.bulletColor, v.bulletColor);
-        take(ParaBit::Alignment, level.alignment, v.alignment);
-        take(ParaBit::LineSpacing, level.lineSpacing, v.lineSpacing);
-        take(ParaBit::SpaceBefore, level.spaceBefore, v.spaceBefore);
-        take(ParaBit::SpaceAfter, level.spaceAfter, v.spaceAfter);
-        take(ParaBit::LeftMargin, level.leftMargin, v.leftMargin);
-        take(ParaBit::Indent, level.indent, v.indent);
-        take(ParaBit::DefaultTabSize, level.defaultTabSize, v.defaultTabSize);
-        take(ParaBit::TextDirection, level.textDirection, v.textDirection);
+        PptParaLevel level = styles.paraLevel(textType, own.level);
+        level.hasBullet = uint8_t(value(ParaBit::HasBullet));
+        level.bulletChar = uint16_t(value(ParaBit::BulletChar));
+        level.bulletFont = uint16_t(value(ParaBit::BulletFont));
+        level.bulletSize = int16_t(value(ParaBit::BulletSize));
+        if (own.mask & Bit(ParaBit::BulletColor)) level.bulletColor = own.values.bulletColor;
+        level.alignment = int16_t(value(ParaBit::Alignment));
+        level.lineSpacing = int16_t(value(ParaBit::LineSpacing));
+        level.spaceBefore = int16_t(value(ParaBit::SpaceBefore));
+        level.spaceAfter = int16_t(value(ParaBit::SpaceAfter));
+        level.leftMargin = int16_t(value(ParaBit::LeftMargin));
+        level.indent = int16_t(value(ParaBit::Indent));
+        level.defaultTabSize = int16_t(value(ParaBit::DefaultTabSize));
+        level.textDirection = uint16_t(value(ParaBit::TextDirection));
         for (int i = 0; i < 3; ++i)
-            level.flags[i] = v.flags[i];
+            level.flags[i] = own.values.flags[i];
         return level;
     }
 
     PptCharFormat resolveRunFormat(const CharException& own, uint16_t level) const {
-        PptCharFormat format = styles.charLevel(textType, level);
-        const PptCharFormat& v = own.format;
-        auto take = [&](CharBit bit, auto& field, const auto& value) {
-            if (own.mask & Bit(bit)) field = value;
+        const CharContext context{.styles = styles, .textType = textType, .own = own, .level = level};
+        auto value = [&](CharBit id) {
+            int32_t out = 0;
+            ResolveCharProperty(context, id, out, comparisonType);
+            return out;
         };
-        take(CharBit::Bold, format.bold, v.bold);
-        take(CharBit::Italic, format.italic, v.italic);
-        take(CharBit::Underline, format.underline, v.underline);
-        take(CharBit::Shadow, format.shadow, v.shadow);
-        take(CharBit::Bit8, format.cfBit8, v.cfBit8);
-        take(CharBit::Emboss, format.emboss, v.emboss);
-        take(CharBit::Kumi, format.kumi, v.kumi);
-        take(CharBit::Font, format.font, v.font);
-        take(CharBit::Size, format.size, v.size);
-        take(CharBit::Color, format.color, v.color);
-        take(CharBit::Position, format.position, v.position);
-        take(CharBit::EastAsianFont, format.eastAsianFont, v.eastAsianFont);
-        take(CharBit::AnsiFont, format.ansiFont, v.ansiFont);
-        if (format.eastAsianFont < 0) format.eastAsianFont = 0;
+        PptCharFormat format = styles.charLevel(textType, level);
+        format.bold = uint8_t(value(CharBit::Bold));
+        format.italic = uint8_t(value(CharBit::Italic));
+        format.underline = uint8_t(value(CharBit::Underline));
+        format.shadow = uint8_t(value(CharBit::Shadow));
+        format.cfBit8 = uint8_t(value(CharBit::Bit8));
+        format.emboss = uint8_t(value(CharBit::Emboss));
+        format.kumi = uint32_t(value(CharBit::Kumi));
+        format.font = uint16_t(value(CharBit::Font));
+        format.size = uint16_t(value(CharBit::Size));
+        format.color = uint32_t(value(CharBit::Color));
+        format.position = int16_t(value(CharBit::Position));
+        format.eastAsianFont = int16_t(std::max(value(CharBit::EastAsianFont), 0));
+        format.ansiFont = int16_t(value(CharBit::AnsiFont));
         return format;
     }
 
@@ -686,7 +692,10 @@ void ReadShapeText(ShapeTextContext& context, const ShapeRecord& record, const S
     PlaceFields(paragraphs, fields);
     SplitHyperlinks(paragraphs, fields);
 
-    const Resolver resolve{.styles = context.styles, .textType = textType, .scheme = context.scheme};
+    const Resolver resolve{.styles = context.styles,
+                           .textType = textType,
+                           .scheme = context.scheme,
+                           .comparisonType = int32_t(effective)};
     int32_t direction = 0;
     for (const TextParagraph& source : paragraphs) {
         YieldPoint();

@@ -66,11 +66,8 @@ void ReadNumberingAtom(std::span<const uint8_t> stream, const PptRecordHeader& a
                        MasterTextStyles& styles) {
     ByteReader in = PptRecordBody(stream, atom);
     const uint16_t count = std::min<uint16_t>(in.u16(), kMasterLevels);
-    for (uint16_t level = 0; level < count && !in.failed(); ++level) {
-        Pp9Level read = ReadStyleTextProp9Entry(in);
-        read.present = !in.failed();
-        styles.numbering[type][level] = read;
-    }
+    for (uint16_t level = 0; level < count && !in.failed(); ++level)
+        ReadPp9Level(in, styles.numbering[type][level]);
     styles.hasNumbering = true;
 }
 
@@ -155,7 +152,10 @@ void ReadCharException(ByteReader& in, CharException& exception) {
     exception.mask |= mask;
 }
 
-Pp9Level ReadStyleTextProp9Entry(ByteReader& in) {
+namespace {
+
+// The PF9 and CF9 parts that a master's numbering level and a text's numbering entry share.
+Pp9Level ReadPp9Exceptions(ByteReader& in) {
     Pp9Level level;
     level.mask = in.u32();
     if (level.mask & Bit(Pp9Bit::BulletPicture)) level.bulletPicture = in.u16();
@@ -164,6 +164,18 @@ Pp9Level ReadStyleTextProp9Entry(ByteReader& in) {
     if (level.mask & Bit(Pp9Bit::Extension)) in.u32();
     constexpr uint32_t kCf9Extension = 1u << 20;
     if (in.u32() & kCf9Extension) in.u32();
+    return level;
+}
+
+}  // namespace
+
+void ReadPp9Level(ByteReader& in, Pp9Level& level) {
+    level = ReadPp9Exceptions(in);
+    level.present = !in.failed();
+}
+
+Pp9Level ReadStyleTextProp9Entry(ByteReader& in) {
+    Pp9Level level = ReadPp9Exceptions(in);
     constexpr uint32_t kSiSpelling = 1u << 5, kSiBidi = 1u << 6;
     const uint32_t si = in.u32();
     if (si & kSiSpelling) in.u32();
@@ -204,8 +216,8 @@ void ReadMasterTextStyles(std::span<const uint8_t> stream, const MasterStyleReco
     for (uint32_t type = 0; type < kPptTextTypes; ++type) {
         const uint32_t base = BaseTextType(type);
         if (base != type) {
-            styles.chars[type] = styles.chars[base];
-            styles.paras[type] = styles.paras[base];
+            styles.chars[type].CopyFrom(styles.chars[base]);
+            styles.paras[type].CopyFrom(styles.paras[base]);
         }
         if (type == other && records.environmentAtom) continue;
         if (records.atoms[type]) ReadMasterStyleAtom(stream, *records.atoms[type], type, styles);
@@ -213,6 +225,107 @@ void ReadMasterTextStyles(std::span<const uint8_t> stream, const MasterStyleReco
     for (uint32_t type = 0; type < kPptTextTypes; ++type)
         if (records.extensionAtoms[type])
             ReadNumberingAtom(stream, *records.extensionAtoms[type], type, styles);
+}
+
+namespace {
+
+int32_t ParaField(const PptParaLevel& level, ParaBit id) {
+    switch (id) {
+        case ParaBit::HasBullet:
+            return level.hasBullet;
+        case ParaBit::BulletFont:
+            return level.bulletFont;
+        case ParaBit::BulletSize:
+            return level.bulletSize;
+        case ParaBit::BulletChar:
+            return level.bulletChar;
+        case ParaBit::LeftMargin:
+            return level.leftMargin;
+        case ParaBit::Indent:
+            return level.indent;
+        case ParaBit::Alignment:
+            return level.alignment;
+        case ParaBit::LineSpacing:
+            return level.lineSpacing;
+        case ParaBit::SpaceBefore:
+            return level.spaceBefore;
+        case ParaBit::SpaceAfter:
+            return level.spaceAfter;
+        case ParaBit::DefaultTabSize:
+            return level.defaultTabSize;
+        case ParaBit::TextDirection:
+            return level.textDirection;
+        default:
+            return 0;
+    }
+}
+
+int32_t CharField(const PptCharFormat& format, CharBit id) {
+    switch (id) {
+        case CharBit::Bold:
+            return format.bold;
+        case CharBit::Italic:
+            return format.italic;
+        case CharBit::Underline:
+            return format.underline;
+        case CharBit::Shadow:
+            return format.shadow;
+        case CharBit::Kumi:
+            return int32_t(format.kumi);
+        case CharBit::Bit8:
+            return format.cfBit8;
+        case CharBit::Emboss:
+            return format.emboss;
+        case CharBit::Font:
+            return format.font;
+        case CharBit::Size:
+            return format.size;
+        case CharBit::Color:
+            return int32_t(format.color);
+        case CharBit::Position:
+            return format.position;
+        case CharBit::EastAsianFont:
+            return format.eastAsianFont;
+        case CharBit::AnsiFont:
+            return format.ansiFont;
+        default:
+            return 0;
+    }
+}
+
+// Whether an inherited value counts as set, by the comparison rule above.
+template <typename MasterValue>
+bool InheritedIsSet(int32_t comparisonType, uint32_t ownType, int32_t value, MasterValue masterValueOf) {
+    if (comparisonType == kNoComparison) return true;
+    if (uint32_t(comparisonType) == ownType) return false;
+    return masterValueOf(uint32_t(comparisonType)) != value;
+}
+
+}  // namespace
+
+bool ResolveParaProperty(const ParaContext& context, ParaBit id, int32_t& out, int32_t comparisonType) {
+    if (context.own.mask & Bit(id)) {
+        out = ParaField(context.own.values, id);
+        return true;
+    }
+    const uint16_t level = context.own.level;
+    out = ParaField(context.styles.paraLevel(context.textType, level), id);
+    return InheritedIsSet(comparisonType, context.textType, out, [&](uint32_t type) {
+        return ParaField(context.styles.paraLevel(type, level), id);
+    });
+}
+
+bool ResolveCharProperty(const CharContext& context, CharBit id, int32_t& out, int32_t comparisonType) {
+    if (context.own.mask & Bit(id)) {
+        out = CharField(context.own.format, id);
+        return true;
+    }
+    out = CharField(context.styles.charLevel(context.textType, context.level), id);
+    // The East Asian and ANSI faces are never compared.
+    if (id == CharBit::EastAsianFont || id == CharBit::AnsiFont) return true;
+    return InheritedIsSet(comparisonType, context.textType, out, [&](uint32_t type) {
+        return CharField(context.styles.charLevel(type, context.level), id);
+    });
 }
 
 std::optional<SlideRgb> ResolveTextColor(uint32_t word, const std::array<RgbColor, 8>* scheme) {

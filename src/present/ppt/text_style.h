@@ -111,6 +111,9 @@ enum class Pp9Bit : uint32_t { BulletPicture = 23, Scheme = 24, HasAutoNumber = 
 constexpr uint32_t Bit(Pp9Bit bit) {
     return 1u << static_cast<uint32_t>(bit);
 }
+// Reads one level of a master's TextMasterStyle9Atom (the PF9 and CF9 parts, no level number),
+// present when it was read whole.
+void ReadPp9Level(ByteReader& in, Pp9Level& level);
 // Reads one StyleTextProp9Atom entry (the PF9, CF9 and SI parts).
 Pp9Level ReadStyleTextProp9Entry(ByteReader& in);
 
@@ -132,6 +135,26 @@ struct MasterTextStyles : HeapObject {
 // style and the centred title from the title's.
 void ReadMasterTextStyles(std::span<const uint8_t> stream, const MasterStyleRecords& records,
                           MasterTextStyles& styles);
+
+// One property of a paragraph or run through its layers: `out` takes the exception's own value
+// where its mask gives it, else its master's at the text type and level. The answer says whether
+// the value is set: always for an own value; for an inherited one, with kNoComparison, yes; with
+// the text's own type, no; with another type, where that type's master differs. Ids are the mask
+// bits; a bit that names no value (the bullet colour, the tab stops) gives 0.
+inline constexpr int32_t kNoComparison = -1;
+struct ParaContext {
+    const MasterTextStyles& styles;
+    uint32_t textType;
+    const ParaException& own;
+};
+struct CharContext {
+    const MasterTextStyles& styles;
+    uint32_t textType;
+    const CharException& own;
+    uint16_t level;
+};
+bool ResolveParaProperty(const ParaContext& context, ParaBit id, int32_t& out, int32_t comparisonType);
+bool ResolveCharProperty(const CharContext& context, CharBit id, int32_t& out, int32_t comparisonType);
 
 // A scheme colour or RGB word resolved against a slide's colour scheme: scheme words (the engine's
 // 0x08000000 | n and the file's index byte 1..7) name an entry, and other words are 0x00BBGGRR.

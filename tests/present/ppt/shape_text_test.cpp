@@ -310,6 +310,71 @@ TEST(MasterTextStyles, TabStopsInAParagraphExceptionDoNotShiftWhatFollows) {
     EXPECT_EQ(styles.charLevel(uint32_t(PptTextType::HalfBody), 0).size, 40);
 }
 
+// A master's numbering levels are PF9 and CF9 parts only: read as text entries, with their SI
+// part, every level after the first would start four bytes late.
+TEST(MasterTextStyles, NumberingLevelsFollowEachOther) {
+    constexpr uint32_t kPicture = 1u << 23, kScheme = 1u << 24, kHasAutoNumber = 1u << 25;
+    constexpr uint32_t kUpperLettersFromFour = 1 | 4u << 16;
+    Bytes body = U16s({3});  // three levels
+    PutU32(body, kPicture | kScheme | kHasAutoNumber);
+    body.insert(body.end(), {0, 0, 0, 0});  // no picture, no automatic number
+    PutU32(body, 3 | 1u << 16);
+    PutU32(body, 0);  // CF9 mask
+    PutU32(body, 0);  // level 1: nothing
+    PutU32(body, 0);
+    PutU32(body, kScheme | kHasAutoNumber);
+    PutU16(body, 1);
+    PutU32(body, kUpperLettersFromFour);
+    PutU32(body, 0);
+    const Bytes atom = Atom(4013, body, kBodyText);
+    const std::span<const uint8_t> stream(atom);
+    ByteReader in(stream);
+    MasterStyleRecords records;
+    records.extensionAtoms[kBodyText] = ReadPptRecordHeader(in);
+    MasterTextStyles styles;
+    ReadMasterTextStyles(stream, records, styles);
+    const Pp9Level* third = styles.numberingLevel(kBodyText, 2);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->hasAutoNumber, 1);
+    EXPECT_EQ(third->scheme, kUpperLettersFromFour);
+    EXPECT_EQ(styles.numberingLevel(kBodyText, 3), nullptr);  // not in the atom
+}
+
+// A property comes from the exception where its mask gives it, else from the master; an inherited
+// value counts as set against no type, not against its own type, and against another type where
+// that type's master differs (title 44 points, body and other 32 and 24).
+TEST(MasterTextStyles, APropertyResolvesThroughItsLayers) {
+    const MasterTextStyles styles;
+    const CharException own{.mask = Bit(CharBit::Size), .format = {.size = 18}};
+    const CharException none{};
+    const uint32_t title = uint32_t(PptTextType::Title), centreTitle = uint32_t(PptTextType::CentreTitle);
+    const struct {
+        const CharException& exception;
+        int32_t comparison;
+        int32_t size;
+        bool set;
+    } cases[] = {
+        {own, int32_t(title), 18, true},         {none, kNoComparison, 44, true},
+        {none, int32_t(title), 44, false},       {none, int32_t(kBodyText), 44, true},
+        {none, int32_t(centreTitle), 44, false},
+    };
+    for (const auto& c : cases) {
+        int32_t size = 0;
+        const bool set =
+            ResolveCharProperty({.styles = styles, .textType = title, .own = c.exception, .level = 0},
+                                CharBit::Size, size, c.comparison);
+        EXPECT_EQ(size, c.size) << c.comparison;
+        EXPECT_EQ(set, c.set) << c.comparison;
+    }
+    const ParaException indented{.mask = Bit(ParaBit::Indent), .level = 1, .values = {.indent = 288}};
+    int32_t indent = 0, bullet = -1;
+    const ParaContext body{.styles = styles, .textType = kBodyText, .own = indented};
+    EXPECT_TRUE(ResolveParaProperty(body, ParaBit::Indent, indent, int32_t(kBodyText)));
+    EXPECT_EQ(indent, 288);
+    EXPECT_TRUE(ResolveParaProperty(body, ParaBit::HasBullet, bullet, int32_t(kOtherText)));
+    EXPECT_EQ(bullet, 1);  // the body's levels show bullets, other text's none
+}
+
 TEST(TextColor, SchemeWordsAndRgbWordsResolve) {
     std::array<RgbColor, 8> scheme{};
     for (uint8_t n = 0; n < 8; ++n)

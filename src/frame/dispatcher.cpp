@@ -568,8 +568,11 @@ void FinishPageMove(ViewerDocument& document) {
 }
 
 // What every request's work leaves behind: the reading position that a screen change kept for
-// the reflow view is taken up again once, and whatever a page move needs after it.
+// the reflow view is taken up again once, and whatever a page move needs after it. A restore of
+// the saved view tells the host whether it restored it, and a view restored in the reflow view
+// is read from the reflowed page's top, as a page turned to is.
 void RunWorkerFollowUps(const EngineRequest& request, int done) {
+    if (request.kind == RequestKind::Bookmark) SendValueResult(request.origin, request.callback, done);
     ViewerDocument* document = GetCurrentDocument();
     if (!document) return;
     const NoYieldScope noYield;
@@ -578,7 +581,8 @@ void RunWorkerFollowUps(const EngineRequest& request, int done) {
     if (done && (request.kind == RequestKind::PageMove || request.kind == RequestKind::PdfDestination))
         FinishPageMove(*document);
     if (request.kind == RequestKind::Zoom) FinishZoomRequest(*document, request);
-    if (request.kind == RequestKind::GestureZoom) StartReflowedPageAtTop(*document);
+    if (request.kind == RequestKind::GestureZoom || (done && request.kind == RequestKind::Bookmark))
+        StartReflowedPageAtTop(*document);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "kxengine/kxengine.h"
 #include "pageobj/model/page_object_page.h"
 #include "pageobj/model/text_objects.h"
+#include "port/host_settings.h"
 #include "support/engine_session.h"
 #include "support/pdf_builder.h"
 #include "support/qdx_builder.h"
@@ -285,29 +287,51 @@ TEST(ReflowView, ADragBackToTheStartEndsWithTheFirstPageAtTheTop) {
     test::FinalizeEngine(&Listener);
 }
 
-// A pinch in the single-page reflow view lays the page out anew for its zoom, and the page is read
+// A pinch in the single-page reflow view lays the page out anew for its zoom, and a saved view
+// restored there puts back a place on the page's own layout: either way the reflowed page is read
 // again from its top at no less than the reflow view's zoom, as a page turned to is.
-TEST(ReflowView, APinchStartsTheReflowedPageAgainAtItsTop) {
+TEST(ReflowView, APinchOrARestoredViewStartsTheReflowedPageAgainAtItsTop) {
     test::ScratchFolder folder;
     const std::string path = folder / "pages.pdf";
     ASSERT_TRUE(WriteTextPagesPdf(path, {40}));
-    ASSERT_TRUE(Open(path));
-    ToggleReflow();
-    ViewerDocument* doc = GetCurrentDocument();
-    ASSERT_TRUE(doc && (doc->viewFlags & uint16_t(ViewFlag::Reflow)));
-    Drag(-300);
-    ASSERT_GT(doc->scrollOrigin.y, 0) << "the reflowed page is read further down";
+    port::HostSettings& settings = port::GetHostSettings();
+    const port::HostSettings kept = settings;
+    const std::string info = folder / "info.dat";
+    std::strcpy(settings.bookmarkPath, info.c_str());
     constexpr uint16_t kZoomTo = 14;
     constexpr int kPhase = 3, kStep = 1, kEnd = 2;
-    KxWordEvent pinch{.type = kZoomTo, .parameter = uint16_t(doc->zoom + 50), .words = {}};
-    pinch.words[kPhase] = kStep;
-    ASSERT_EQ(DvSetGUIEvent(&pinch, &Listener), KX_OK);
-    pinch.words[kPhase] = kEnd;
-    DvSetGUIEvent(&pinch, &Listener);
-    RunTimer();
-    EXPECT_GE(doc->zoom, doc->reflowZoom);
-    EXPECT_EQ(doc->scrollOrigin.y, 0);
-    test::FinalizeEngine(&Listener);
+    const auto pinch = [](ViewerDocument& doc) {
+        KxWordEvent event{.type = kZoomTo, .parameter = uint16_t(doc.zoom + 50), .words = {}};
+        event.words[kPhase] = kStep;
+        ASSERT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+        event.words[kPhase] = kEnd;
+        DvSetGUIEvent(&event, &Listener);
+        RunTimer();
+    };
+    const auto restore = [](ViewerDocument&) {
+        KxWordEvent event{.type = KX_EVENT_BOOKMARK_RESTORE, .parameter = 0, .words = {}};
+        ASSERT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+        RunTimer();
+    };
+    const struct {
+        const char* what;
+        void (*step)(ViewerDocument&);
+    } cases[] = {{"a pinch", pinch}, {"a restore", restore}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Open(path));
+        ToggleReflow();
+        ViewerDocument* doc = GetCurrentDocument();
+        ASSERT_TRUE(doc && (doc->viewFlags & uint16_t(ViewFlag::Reflow)));
+        Drag(-300);
+        ASSERT_GT(doc->scrollOrigin.y, 0) << c.what << ": the reflowed page is read further down";
+        KxWordEvent save{.type = KX_EVENT_BOOKMARK_SAVE, .parameter = 0, .words = {1}};
+        DvSetGUIEvent(&save, &Listener);
+        c.step(*doc);
+        EXPECT_GE(doc->zoom, doc->reflowZoom) << c.what;
+        EXPECT_EQ(doc->scrollOrigin.y, 0) << c.what;
+        test::FinalizeEngine(&Listener);
+    }
+    settings = kept;
 }
 
 }  // namespace

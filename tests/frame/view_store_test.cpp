@@ -173,6 +173,27 @@ TEST_F(ViewStoreTest, ANewEngineOpensTheDocumentWhereTheLastOneClosedIt) {
     EXPECT_EQ(gHeard.pages.back(), 1);
 }
 
+// The host hears whether its restore of the saved view restored it: 1 with the view back, 0
+// once no record is left to restore.
+TEST_F(ViewStoreTest, ARestoreAnswersWhetherItRestoredTheView) {
+    Start();
+    EXPECT_EQ(Send(KX_EVENT_GO_TO_PAGE, 2), 2);
+    KxWordEvent save{.type = KX_EVENT_BOOKMARK_SAVE, .parameter = 0, .words = {1}};
+    DvSetGUIEvent(&save, &Listener);
+    EXPECT_EQ(Send(KX_EVENT_GO_TO_PAGE, 1), 1);
+    gHeard.values.clear();
+    Send(KX_EVENT_BOOKMARK_RESTORE);
+    EXPECT_EQ(gHeard.values, std::vector<int>{1});
+    KxConfigInfo config{};
+    DvGetConfig(&config);
+    EXPECT_EQ(config.currentPage, 2);
+
+    std::filesystem::remove(infoPath_);
+    gHeard.values.clear();
+    Send(KX_EVENT_BOOKMARK_RESTORE);
+    EXPECT_EQ(gHeard.values, std::vector<int>{0});
+}
+
 TEST_F(ViewStoreTest, ASaveAskedAtOnceIsWrittenAndAnsweredBeforeTheEventReturns) {
     Start();
     EXPECT_EQ(Send(KX_EVENT_GO_TO_PAGE, 2), 2);

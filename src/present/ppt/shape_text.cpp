@@ -13,7 +13,7 @@ namespace kx {
 namespace {
 
 constexpr uint32_t kPptExtensionTag = 9;
-constexpr uint32_t kMaxParagraphCharacters = 65535;
+constexpr uint32_t kMaxParagraphCharacters = 65536;  // a paragraph this long or longer is left out
 constexpr char16_t kFieldMark = u'*';
 constexpr uint32_t kHyperlinkColor = 0x00FF0000;  // blue
 constexpr uint8_t kPlacementMasterDate = 7, kPlacementMasterSlideNumber = 8, kPlacementMasterFooter = 9,

@@ -46,13 +46,15 @@ WString UnitsOf(std::span<const char16_t> units) {
 std::optional<PptRecordHeader> OutlinePp9(const PptPresentation& deck, uint32_t slideId, uint32_t index) {
     const std::span<const uint8_t> stream = deck.stream();
     for (const PptRecordHeader& container : deck.outlineTextProps9()) {
-        std::optional<PptRecordHeader> previous;
         bool matched = false;
         std::optional<PptRecordHeader> found;
         ForEachPptChild(stream, container, [&](const PptRecordHeader& child) {
             if (matched) {
-                if (child.is(RecordType::StyleTextProp9Atom)) found = child;
-                return false;
+                if (child.is(RecordType::StyleTextProp9Atom)) {
+                    found = child;
+                    return false;
+                }
+                matched = false;  // the walk goes on to the next header
             }
             if (child.is(RecordType::OutlineTextPropsHeader9Atom) && child.instance == index) {
                 ByteReader in = PptRecordBody(stream, child);

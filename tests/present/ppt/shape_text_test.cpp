@@ -173,6 +173,31 @@ TEST(ShapeText, TheLongestParagraphAByteAtomHoldsIsKept) {
     EXPECT_EQ(parsed->model.shapes.back()->text->paragraphs[0]->cells.size(), 65535u);
 }
 
+// The text of a title or body can stand in the slide list, which the shape names by index; its
+// PowerPoint 2000 entries are the StyleTextProp9Atom after the header that names the slide and
+// the index, wherever that header stands among the deck's others.
+TEST(ShapeText, OutlineTextTakesTheEntriesAfterItsOwnHeader) {
+    constexpr uint32_t kFirstSlideId = 256, kBidiGiven = 1u << 6;
+    Bytes rightToLeft = Words({0, 0, kBidiGiven});
+    PutU16(rightToLeft, 1);
+    const Bytes header = Atom(4015, Words({kFirstSlideId}));
+    const Bytes extensions =
+        Container(4014, {header, Atom(4026, Units(u"other")), header, Atom(4012, rightToLeft)});
+    const Bytes tags = Container(
+        2000,
+        {Container(5000, {Container(5002, {Atom(4026, Units(u"___PPT9")), Container(5003, {extensions})})})});
+    PlainDeck layout = DeckWithSlideText({Atom(3998, Words({0}))}, 1);
+    layout.documentExtras = {tags};
+    layout.slideListText = {TextHeader(kOtherText), TextChars(u"ab")};
+    auto parsed = ParseSlide(layout, 1);
+    ASSERT_TRUE(parsed->parsed);
+    ASSERT_TRUE(parsed->model.shapes.back()->text);
+    const SlideParagraph& paragraph = *parsed->model.shapes.back()->text->paragraphs.at(0);
+    ASSERT_EQ(paragraph.cells.size(), 2u);
+    EXPECT_EQ(paragraph.cells[0].ch, u'a');
+    EXPECT_EQ(paragraph.cells[0].direction, 1);
+}
+
 TEST(ShapeText, DefaultColoursAndBulletsTakeTheSchemeColours) {
     // Body text: the master's default text colour is scheme entry 1, and its bullet follows the text.
     auto parsed = ParseSlide(DeckWithSlideText({TextHeader(kBodyText), TextChars(u"Point")}));

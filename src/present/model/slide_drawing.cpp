@@ -365,8 +365,8 @@ void EmitShapeText(SlideEmitContext& c, SlideShape& shape, bool framed) {
 }
 
 void DrawShapes(SlideEmitContext& c) {
-    // Markers opened by groups not yet closed; one closing marker ends them all, as the page model
-    // reads them.
+    // Markers opened by groups not yet closed. Each gets its closing marker, so that the markers
+    // stay balanced for every reader of the page; the reflow view ends its kept region at the first.
     int openGroups = 0;
     const SlideShape* last = nullptr;
     auto close = [&](const SlideShape& shape) {

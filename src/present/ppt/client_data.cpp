@@ -34,15 +34,14 @@ std::optional<uint32_t> FirstMediaAtomId(std::span<const uint8_t> stream, const 
     return id;
 }
 
-// The first non-empty string record of the container, read as UTF-16.
-Vector<char16_t> FirstName(std::span<const uint8_t> stream, const PptRecordHeader& container) {
-    Vector<char16_t> name;
+// The first non-empty string of the container's string records.
+WString FirstName(std::span<const uint8_t> stream, const PptRecordHeader& container) {
+    WString name;
     ForEachPptChild(stream, container, [&](const PptRecordHeader& child) {
         if (!child.is(RecordType::CString)) return true;
-        ByteReader in = PptRecordBody(stream, child);
-        while (in.remaining() >= 2)
-            name.push_back(in.u16());
-        return name.empty();
+        ByteReader in(stream.first(container.end()));
+        in.seek(child.position);
+        return !ReadTextAtomString(in, name) || name.IsEmpty();
     });
     return name;
 }
@@ -83,7 +82,7 @@ bool ReadMediaReference(const PptPresentation& deck, const PptRecordHeader& refe
     if (in.failed()) return false;
     std::optional<MediaFileName> media = FindMediaFileName(deck, objectId);
     if (!media) return false;
-    shape.mediaLink = WString::FromUnits(media->name.data(), media->name.size());
+    shape.mediaLink = media->name;
     shape.mediaKind = media->kind;
     return true;
 }
@@ -129,9 +128,9 @@ std::optional<MediaFileName> FindMediaFileName(const PptPresentation& deck, uint
             if (atom && MediaAtomId(stream, *atom) == objectId)
                 found = {.name = FirstName(stream, object), .kind = uint8_t(MediaKind::Audio)};
         }
-        return found.name.empty();
+        return found.name.IsEmpty();
     });
-    if (found.name.empty()) return std::nullopt;
+    if (found.name.IsEmpty()) return std::nullopt;
     return found;
 }
 

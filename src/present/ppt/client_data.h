@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "base/allocator.h"
+#include "base/wstring.h"
 #include "present/model/slide_model.h"
 #include "present/ppt/shape_property_table.h"
 #include "present/ppt/shape_records.h"
@@ -20,7 +20,7 @@ void ReadClientData(const PptPresentation& deck, const ShapeRecord& record,
                     const ShapePropertyTable& properties, SlideShape& shape);
 
 struct MediaFileName {
-    Vector<char16_t> name;
+    WString name;
     uint8_t kind = 0;  // the slide model's media kind: a movie or a sound
 };
 

@@ -84,4 +84,26 @@ std::optional<ByteReader> RecordIndex::seekToChild(std::span<const uint8_t> stre
     return PptRecordBody(stream, *child);
 }
 
+void ReadTextUnits(ByteReader& in, WString& out, uint32_t length, bool utf16) {
+    out = WString();
+    if (!utf16 || length == 0) return;
+    out = WString::WithCapacity(length / 2);
+    for (uint32_t i = 0; i < length / 2 && !in.failed(); ++i)
+        out.AppendChar(in.u16());
+}
+
+bool ReadTextAtomString(ByteReader& in, WString& out) {
+    const size_t start = in.position();
+    auto header = ReadPptRecordHeader(in);
+    const bool text = header && (header->is(RecordType::TextCharsAtom) || header->is(RecordType::CString) ||
+                                 header->is(RecordType::TextBytesAtom));
+    if (!text) {
+        in.seek(start);
+        return false;
+    }
+    ReadTextUnits(in, out, header->length, !header->is(RecordType::TextBytesAtom));
+    in.seek(header->end());
+    return true;
+}
+
 }  // namespace kx

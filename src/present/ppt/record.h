@@ -13,6 +13,7 @@
 
 #include "base/allocator.h"
 #include "base/byte_reader.h"
+#include "base/wstring.h"
 #include "shapes/officeart/officeart_records.h"
 
 namespace kx {
@@ -125,6 +126,13 @@ std::optional<PptRecordHeader> FindPptChild(std::span<const uint8_t> stream, con
 std::optional<PptRecordHeader> FindNextPptChild(std::span<const uint8_t> stream,
                                                 const PptRecordHeader& container,
                                                 const PptRecordHeader& previous, RecordType type);
+
+// The string of the text record at the reader's position: a TextCharsAtom or a CString as UTF-16,
+// a TextBytesAtom as an empty string; the reader is left after the record. Any other record, or a
+// header that does not fit, leaves the reader at its header and answers false.
+bool ReadTextAtomString(ByteReader& in, WString& out);
+// `length` bytes of a string record's body: length / 2 UTF-16 units, or nothing for a byte record.
+void ReadTextUnits(ByteReader& in, WString& out, uint32_t length, bool utf16);
 
 // Reads a little-endian value; false when the reader ran out (the value is then 0).
 inline bool ReadS32Status(ByteReader& in, int32_t& out) {

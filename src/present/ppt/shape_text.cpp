@@ -13,7 +13,7 @@ namespace kx {
 namespace {
 
 constexpr uint32_t kPptExtensionTag = 9;
-constexpr uint32_t kMaxParagraphCharacters = 65535;
+constexpr uint32_t kMaxParagraphCharacters = 65536;  // a paragraph this long or longer is left out
 constexpr char16_t kFieldMark = u'*';
 constexpr uint32_t kHyperlinkColor = 0x00FF0000;  // blue
 constexpr uint8_t kPlacementMasterDate = 7, kPlacementMasterSlideNumber = 8, kPlacementMasterFooter = 9,
@@ -46,13 +46,15 @@ WString UnitsOf(std::span<const char16_t> units) {
 std::optional<PptRecordHeader> OutlinePp9(const PptPresentation& deck, uint32_t slideId, uint32_t index) {
     const std::span<const uint8_t> stream = deck.stream();
     for (const PptRecordHeader& container : deck.outlineTextProps9()) {
-        std::optional<PptRecordHeader> previous;
         bool matched = false;
         std::optional<PptRecordHeader> found;
         ForEachPptChild(stream, container, [&](const PptRecordHeader& child) {
             if (matched) {
-                if (child.is(RecordType::StyleTextProp9Atom)) found = child;
-                return false;
+                if (child.is(RecordType::StyleTextProp9Atom)) {
+                    found = child;
+                    return false;
+                }
+                matched = false;  // the walk goes on to the next header
             }
             if (child.is(RecordType::OutlineTextPropsHeader9Atom) && child.instance == index) {
                 ByteReader in = PptRecordBody(stream, child);

@@ -21,7 +21,8 @@ bool IsSymbol(char16_t c) {
     return c >= kSymbolFirst && c <= kSymbolLast;
 }
 
-WString ReadTextUnits(std::span<const uint8_t> stream, const PptRecordHeader& atom) {
+// The characters of a text atom, at most 64 KB of them: UTF-16 units, or bytes up to the first 0.
+WString ReadTextAtomCharacters(std::span<const uint8_t> stream, const PptRecordHeader& atom) {
     ByteReader in = PptRecordBody(stream, atom);
     const uint32_t length = std::min(atom.length, kMaxTextBytes);
     WString text = WString::WithCapacity(length);
@@ -130,8 +131,9 @@ Vector<Pp9Level> ReadPp9Entries(std::span<const uint8_t> stream, const std::opti
     return entries;
 }
 
-// The paragraph runs: the paragraphs and their exceptions.
-void ReadParagraphRuns(ByteReader* style, const WString& text, const TextRuler& ruler,
+// The paragraph runs: the paragraphs and their exceptions. A run that reaches past the text ends
+// the style reading (`style` becomes null), so the character runs are not read either.
+void ReadParagraphRuns(ByteReader*& style, const WString& text, const TextRuler& ruler,
                        Vector<TextParagraph>& paragraphs, NumberingState& numbering) {
     const uint32_t n = static_cast<uint32_t>(text.Length());
     const char16_t* units = text.Units();
@@ -178,6 +180,7 @@ void ReadParagraphRuns(ByteReader* style, const WString& text, const TextRuler& 
         } else {
             paragraphs.push_back({.exception = exception});
             numbering.add(key);
+            style = nullptr;
             break;
         }
         pos += count;
@@ -330,7 +333,7 @@ PptCharFormat DefaultRunFormat(uint32_t textType) {
 Vector<TextParagraph> SplitTextRuns(std::span<const uint8_t> stream, const TextSplitInput& input,
                                     const TextRuler& ruler) {
     Vector<TextParagraph> paragraphs;
-    const WString text = ReadTextUnits(stream, input.textAtom);
+    const WString text = ReadTextAtomCharacters(stream, input.textAtom);
     if (text.IsEmpty()) return paragraphs;
     const uint32_t n = static_cast<uint32_t>(text.Length());
 

@@ -6,8 +6,9 @@
 //
 // A split is a list of paragraphs, each holding its character runs: a run is cut at every
 // paragraph break and around every symbol character, so that no run spans two paragraphs and
-// breaks can never outnumber the paragraphs that hold them. Counts that reach past the text are
-// clamped; a count of 0 ends the style reading, and the rest of the text takes the defaults.
+// breaks can never outnumber the paragraphs that hold them. A character run that reaches past the
+// text is clamped; a paragraph run that does, or a count of 0, ends the style reading, and the rest
+// of the text takes the defaults.
 #pragma once
 
 #include <algorithm>

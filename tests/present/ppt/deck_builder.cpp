@@ -170,6 +170,7 @@ DeckFile BuildPlainDeck(const PlainDeck& layout) {
     for (int i = 0; i < layout.slides; ++i) {
         const uint32_t persistId = firstSlidePersist + i;
         slideAtoms.push_back(SlidePersist(persistId, 256 + i));
+        slideAtoms.insert(slideAtoms.end(), layout.slideListText.begin(), layout.slideListText.end());
         noteAtoms.push_back(SlidePersist(firstSlidePersist + layout.slides + i, 512 + i));
     }
     std::vector<Bytes> documentChildren{

@@ -68,9 +68,10 @@ struct PlainDeck {
     std::vector<Bytes> documentExtras = {};       // more children of the Document container
     std::vector<Bytes> slideDrawingMembers = {};  // the members of every slide's drawing
     std::vector<Bytes> masterDrawingMembers = {};
-    std::vector<Bytes> masterExtras = {};  // more children of the master's container
-    Bytes masterBackground = {};           // the master's background shape container
-    std::vector<Bytes> slideExtras = {};   // more children of every slide's container
+    std::vector<Bytes> masterExtras = {};   // more children of the master's container
+    Bytes masterBackground = {};            // the master's background shape container
+    std::vector<Bytes> slideExtras = {};    // more children of every slide's container
+    std::vector<Bytes> slideListText = {};  // follows every slide's persist atom in the slide list
     uint16_t slideFlags = 7;
 };
 DeckFile BuildPlainDeck(const PlainDeck& layout);

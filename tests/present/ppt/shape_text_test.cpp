@@ -136,6 +136,68 @@ TEST(ShapeText, RunFormatsComeFromTheirExceptions) {
     EXPECT_NE(paragraph.cells[1].format, paragraph.cells[2].format);
 }
 
+// A paragraph run that claims more characters than the text holds makes the style atom
+// untrustworthy: its character runs are not read, and the text keeps the type's defaults.
+TEST(ShapeText, AParagraphRunPastTheTextEndsTheStyleReading) {
+    constexpr uint32_t kBold = 1u << 0, kSize = 1u << 17;
+    const struct {
+        const char* name;
+        uint32_t paragraphCount;
+        uint8_t bold;
+        uint16_t size;
+    } cases[] = {
+        {"a run that ends with the text", 3, 1, 20},
+        {"a run three characters past the text", 6, 0, 24},
+        {"a run of no characters", 0, 0, 24},
+    };
+    for (const auto& c : cases) {
+        auto parsed = ParseSlide(DeckWithSlideText(
+            {TextHeader(kOtherText), TextChars(u"ab"),
+             StyleTextProps({{.count = c.paragraphCount}},
+                            {{.count = 3, .mask = kBold | kSize, .fields = U16s({1, 20})}})}));
+        ASSERT_TRUE(parsed->parsed) << c.name;
+        const SlideParagraph& paragraph = *parsed->model.shapes.back()->text->paragraphs.at(0);
+        const SlideRunFormat& format = parsed->formatOf(paragraph.cells.at(0));
+        EXPECT_EQ(format.bold, c.bold) << c.name;
+        EXPECT_EQ(format.size, c.size) << c.name;
+    }
+}
+
+// A paragraph is left out only from 65536 characters on; a byte atom holds at most 65535.
+TEST(ShapeText, TheLongestParagraphAByteAtomHoldsIsKept) {
+    const Bytes letters(65535, uint8_t('a'));
+    auto parsed = ParseSlide(DeckWithSlideText({TextHeader(kOtherText), Atom(4008, letters)}));
+    ASSERT_TRUE(parsed->parsed);
+    ASSERT_TRUE(parsed->model.shapes.back()->text);
+    ASSERT_EQ(parsed->model.shapes.back()->text->paragraphs.size(), 1u);
+    EXPECT_EQ(parsed->model.shapes.back()->text->paragraphs[0]->cells.size(), 65535u);
+}
+
+// The text of a title or body can stand in the slide list, which the shape names by index; its
+// PowerPoint 2000 entries are the StyleTextProp9Atom after the header that names the slide and
+// the index, wherever that header stands among the deck's others.
+TEST(ShapeText, OutlineTextTakesTheEntriesAfterItsOwnHeader) {
+    constexpr uint32_t kFirstSlideId = 256, kBidiGiven = 1u << 6;
+    Bytes rightToLeft = Words({0, 0, kBidiGiven});
+    PutU16(rightToLeft, 1);
+    const Bytes header = Atom(4015, Words({kFirstSlideId}));
+    const Bytes extensions =
+        Container(4014, {header, Atom(4026, Units(u"other")), header, Atom(4012, rightToLeft)});
+    const Bytes tags = Container(
+        2000,
+        {Container(5000, {Container(5002, {Atom(4026, Units(u"___PPT9")), Container(5003, {extensions})})})});
+    PlainDeck layout = DeckWithSlideText({Atom(3998, Words({0}))}, 1);
+    layout.documentExtras = {tags};
+    layout.slideListText = {TextHeader(kOtherText), TextChars(u"ab")};
+    auto parsed = ParseSlide(layout, 1);
+    ASSERT_TRUE(parsed->parsed);
+    ASSERT_TRUE(parsed->model.shapes.back()->text);
+    const SlideParagraph& paragraph = *parsed->model.shapes.back()->text->paragraphs.at(0);
+    ASSERT_EQ(paragraph.cells.size(), 2u);
+    EXPECT_EQ(paragraph.cells[0].ch, u'a');
+    EXPECT_EQ(paragraph.cells[0].direction, 1);
+}
+
 TEST(ShapeText, DefaultColoursAndBulletsTakeTheSchemeColours) {
     // Body text: the master's default text colour is scheme entry 1, and its bullet follows the text.
     auto parsed = ParseSlide(DeckWithSlideText({TextHeader(kBodyText), TextChars(u"Point")}));

@@ -33,6 +33,7 @@ struct DocxPackage {
     std::string footnotes = "";  // the content of w:footnotes
     std::string endnotes = "";
     std::vector<DocxPart> hyperlinks = {};  // id and target
+    std::vector<DocxPart> footnoteHyperlinks = {};  // the footnotes part's own
     std::string fontTable = "";             // the whole part
     std::string styles = "";                // the content of w:styles
     std::string numbering = "";             // the content of w:numbering

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -22,6 +23,7 @@
 #include "docx/frames/docx_build_context.h"
 #include "docx/frames/docx_drawing_state.h"
 #include "docx/parts/docx_section.h"
+#include "ooxml/opc/opc_relationships.h"
 #include "ooxml/opc/opc_uri.h"
 #include "ooxml/sax/sax_handler.h"
 #include "wordproc/model/anchor_link.h"
@@ -162,8 +164,11 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
     // The paragraph mark's attribute: the style's mark properties under the paragraph's own w:rPr.
     uint32_t markAttr(DocxParagraphHandler& paragraph);
     void addHyperlink(const OpcString& target, uint16_t attr);
-    // The main part's, the notes' or the header or footer part's hyperlink target of that id.
+    // The hyperlink target of that id in the relationships of the part being read: the main part's,
+    // the notes' or a header or footer part's; empty when the part has no such hyperlink.
     OpcString partHyperlinkTarget(std::string_view partName, std::string_view relationshipId);
+    OpcString mainHyperlinkTarget(std::string_view relationshipId);
+    OpcString noteHyperlinkTarget(bool isFootnote, std::string_view relationshipId);
 
     // Frames.
     // DocxCreateShape: a frame on the current page with a new id, not yet in any list; a picture
@@ -320,6 +325,9 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
     AnchorLink pendingBreakParagraph_;
     WString fieldText_;
     uint32_t lastProgressTick_ = 0;
+    // The hyperlinks of the main part and of the footnotes and endnotes, listed at their first use.
+    std::optional<OpcRelationshipList> mainHyperlinks_;
+    std::optional<OpcRelationshipList> noteHyperlinks_[2];
 
     // Notes: the number each reference got, by the w:id it names.
     int32_t footnoteCount_ = 0;

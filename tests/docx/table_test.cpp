@@ -249,6 +249,25 @@ TEST_F(DocxTables, BordersRowsAndHeights) {
     EXPECT_GE(table.rowAt(1)->firstCell->height(), 350);
 }
 
+TEST_F(DocxTables, ACellsOwnRightBorderShowsBesideANeighbourWithoutALeftOne) {
+    const std::string red = "<w:right w:val=\"single\" w:sz=\"8\" w:color=\"FF0000\"/>";
+    const std::string blue = "<w:left w:val=\"single\" w:sz=\"8\" w:color=\"0000FF\"/>";
+    package_.body = Table(Grid({2000, 2000, 2000}),
+                          Row(Cell("<w:tcBorders>" + red + "</w:tcBorders>", Paragraph("a")) +
+                              Cell("", Paragraph("b")) +
+                              Cell("<w:tcBorders>" + blue + "</w:tcBorders>", Paragraph("c"))));
+    ASSERT_TRUE(loadWhole());
+    ASSERT_EQ(Tables(*document).size(), 1u);
+    const TableCell& a = *Tables(*document)[0]->table()->firstCell();
+    const TableCell& b = *a.next;
+    const TableCell& c = *b.next;
+    // Inner edges are drawn as the left side of the cell to their right.
+    EXPECT_EQ(b.borders.sides[0].style, 0x0000FFu) << "the red right border of the first cell";
+    EXPECT_EQ(a.borders.sides[2].style, 0x0000FFu);
+    EXPECT_EQ(c.borders.sides[0].style, 0xFF0000u) << "a cell's own left border wins";
+    EXPECT_EQ(b.borders.sides[2].style, 0xFF0000u);
+}
+
 // A right-to-left table keeps its cells in reading order and shows the first on the right; each
 // cell's leading border stays on its leading edge.
 TEST_F(DocxTables, ARightToLeftTableShowsItsFirstColumnOnTheRight) {

@@ -27,6 +27,8 @@ namespace {
 constexpr int32_t kDefaultTableWidth = 360;
 // A cell that neither the grid nor its own w:tcW gives a width.
 constexpr int32_t kDefaultCellWidth = 1440;
+// The colour and width of a cell border that draws nothing.
+constexpr uint32_t kNoBorder = 0xFFFFFFFF;
 
 enum class Position : uint8_t { First, Middle, Last };
 
@@ -56,8 +58,7 @@ const DocxTableBorder* Side(const std::unique_ptr<DocxTableBorder> (&borders)[si
 
 // DocxDocumentBuilder::convertBorder: a missing border and "nil" or "none" draw nothing.
 CellBorder ConvertBorder(const DocxTableBorder* border) {
-    constexpr uint32_t kNone = 0xFFFFFFFF;
-    CellBorder out{.style = kNone, .flagA = 0, .flagB = 1, .width = kNone};
+    CellBorder out{.style = kNoBorder, .flagA = 0, .flagB = 1, .width = kNoBorder};
     if (!border || border->drawsNothing()) return out;
     int32_t dash = 1, lineStyle = 1;
     DocxValueCodes::borderStyleCodes(border->style.c_str(), dash, lineStyle);
@@ -66,6 +67,10 @@ CellBorder ConvertBorder(const DocxTableBorder* border) {
     out.flagB = static_cast<uint8_t>(lineStyle);
     out.width = static_cast<uint32_t>(BorderWidth(border));
     return out;
+}
+
+bool DrawsNothing(const CellBorder& border) {
+    return border.width == kNoBorder;
 }
 
 const DocxTableBorder* CellSide(const DocxParsedCell& cell, DocxTableSide side) {
@@ -161,7 +166,15 @@ void ResolveCellBorders(const DocxTableProperties& table, const DocxParsedCell& 
     sides[1] = ConvertBorder(placeholder ? nullptr : FirstOf(CellSide(cell, S::Top), top));
     sides[2] = ConvertBorder(noRight ? nullptr : FirstOf(CellSide(cell, S::Right), right));
     sides[3] = ConvertBorder(placeholder ? nullptr : FirstOf(CellSide(cell, S::Bottom), bottom));
-    if (leftNeighbour && !firstColumn) leftNeighbour->borders.sides[2] = sides[0];
+    // The page output draws an inner edge as the left side of the cell to its right. A cell without
+    // a left border takes its neighbour's right one, so that the neighbour's own border still shows.
+    if (leftNeighbour && !firstColumn) {
+        CellBorder& neighbourRight = leftNeighbour->borders.sides[2];
+        if (DrawsNothing(sides[0]) && !noLeft)
+            sides[0] = neighbourRight;
+        else
+            neighbourRight = sides[0];
+    }
 
     const DocxTableBorder* down = CellSide(cell, S::TopLeftToBottomRight);
     const DocxTableBorder* up = CellSide(cell, S::TopRightToBottomLeft);

@@ -77,12 +77,18 @@ const DocxTableBorder* CellSide(const DocxParsedCell& cell, DocxTableSide side) 
     return cell.properties ? Side(cell.properties->borders, side) : nullptr;
 }
 
+// The table's borders, or those the row's exceptions give it.
+const DocxTableBorders& BordersOf(const DocxTableProperties& table, const DocxParsedRow& row) {
+    return row.ownBorders ? row.borders : table.borders;
+}
+
 int32_t MarginOr(int32_t own, int32_t table) {
     return own >= 1 ? own : std::max(0, table);
 }
 
 // DocxDocumentBuilder::estimateCellHeight: margins, the borders drawn above and below, and the text.
-int32_t EstimateCellHeight(const DocxTableProperties& table, const DocxParsedCell& cell, Placement at) {
+int32_t EstimateCellHeight(const DocxTableProperties& table, const DocxTableBorders& borders,
+                           const DocxParsedCell& cell, Placement at) {
     const DocxCellMargins own = cell.properties ? cell.properties->margins : DocxCellMargins{};
     int64_t height =
         int64_t{MarginOr(own.top, table.cellMargins.top)} + MarginOr(own.bottom, table.cellMargins.bottom);
@@ -90,10 +96,10 @@ int32_t EstimateCellHeight(const DocxTableProperties& table, const DocxParsedCel
     const DocxTableSide above = at.row == Position::First ? DocxTableSide::Top : DocxTableSide::InsideH;
     const bool lastRow = at.onlyRow || at.row == Position::Last;
     const DocxTableBorder* top = continues ? nullptr : CellSide(cell, DocxTableSide::Top);
-    height += BorderWidth(FirstOf(top, Side(table.borders, above)));
+    height += BorderWidth(FirstOf(top, Side(borders, above)));
     if (lastRow) {
         const DocxTableBorder* bottom = continues ? nullptr : CellSide(cell, DocxTableSide::Bottom);
-        height += BorderWidth(FirstOf(bottom, Side(table.borders, DocxTableSide::Bottom)));
+        height += BorderWidth(FirstOf(bottom, Side(borders, DocxTableSide::Bottom)));
     }
     return Saturate(height + cell.contentHeight);
 }
@@ -122,7 +128,8 @@ int32_t RowHeight(const DocxTableProperties& table, const DocxParsedRow& row, co
     for (const auto& cell : row.cells) {
         const bool mergesDown =
             cell->properties && cell->properties->mergeRestart && next && ContinuesMergeAt(*next, column);
-        if (!mergesDown) height = std::max(height, EstimateCellHeight(table, *cell, at));
+        if (!mergesDown)
+            height = std::max(height, EstimateCellHeight(table, BordersOf(table, row), *cell, at));
         column += GridSpanOf(*cell);
     }
     if (row.properties && row.properties->heightGiven) {
@@ -145,10 +152,9 @@ int32_t CellWidth(const Vector<int32_t>& grid, const DocxParsedCell& cell, int32
 }
 
 // DocxDocumentBuilder::resolveCellBorders: the cell's own side, else the table's edge or inside line.
-void ResolveCellBorders(const DocxTableProperties& table, const DocxParsedCell& cell, TableCell& out,
+void ResolveCellBorders(const DocxTableBorders& t, const DocxParsedCell& cell, TableCell& out,
                         TableCell* leftNeighbour, Placement row, Position column, bool onlyColumn) {
     using S = DocxTableSide;
-    const auto& t = table.borders;
     const bool firstRow = row.row == Position::First, lastRow = row.row == Position::Last;
     const DocxTableBorder* top = firstRow || (lastRow && row.onlyRow) ? Side(t, S::Top) : Side(t, S::InsideH);
     const DocxTableBorder* bottom = lastRow || row.onlyRow ? Side(t, S::Bottom) : Side(t, S::InsideH);
@@ -369,8 +375,8 @@ bool DocxTableReader::buildTable(ParagraphList& list) {
                     cell->flags |= TableCell::kNotFitted;
             }
             FinishCellFrame(properties_, parsed, source, *content);
-            ResolveCellBorders(properties_, source, *cell, previous, at, PositionOf(c, parsed.cells.size()),
-                               parsed.cells.size() == 1);
+            ResolveCellBorders(BordersOf(properties_, parsed), source, *cell, previous, at,
+                               PositionOf(c, parsed.cells.size()), parsed.cells.size() == 1);
             if (RectIsEmpty(bounds))
                 bounds = content->rect;
             else

@@ -24,7 +24,9 @@ enum TableState : uint32_t {
     kTableChildren = kDocxTableState,
     kRowChildren = 31,
     kCellChildren = 32,
+    kRowExceptions = 35,
     kTableGrid = 38,
+    kRowExceptionBorders = 44,
 };
 
 // Tracked changes keep the formatting before the change; their subtrees are not read.
@@ -76,6 +78,13 @@ int DocxTableReader::start(SaxElementRecord& record) {
             record.handler = this;
             ReadRowProperty(record, *currentRow()->properties);
             return 1;
+        case kRowExceptions:
+            readRowException(record);
+            return 1;
+        case kRowExceptionBorders:
+            record.handler = this;
+            ReadTableBordersChild(record, currentRow()->borders);
+            return 1;
         case kDocxCellPropsState:
         case kDocxCellBordersState:
         case kDocxCellMarginsState:
@@ -96,6 +105,9 @@ int DocxTableReader::readTableChild(SaxElementRecord& record) {
         record.state = kTableGrid;
     } else if (name == "w:tr") {
         rows_.push_back(std::make_unique<DocxParsedRow>());
+        // A row starts from its table style's row properties, under those of its own w:trPr.
+        if (style_ && style_->tableFormat && style_->tableFormat->row)
+            rows_.back()->properties = std::make_unique<DocxRowProperties>(*style_->tableFormat->row);
         record.state = kRowChildren;
         record.wantEnd();
     } else if (SkipRevision(record)) {
@@ -116,13 +128,11 @@ int DocxTableReader::readRowChild(SaxElementRecord& record) {
         record.state = kCellChildren;
         record.wantEnd();
     } else if (name == "w:trPr") {
-        if (!row->properties) {
-            row->properties = std::make_unique<DocxRowProperties>();
-            if (style_ && style_->tableFormat && style_->tableFormat->row)
-                *row->properties = *style_->tableFormat->row;
-        }
+        if (!row->properties) row->properties = std::make_unique<DocxRowProperties>();
         record.state = kDocxRowPropsState;
-    } else if (name == "w:tblPrEx" || SkipRevision(record) || SkipStrayRowOrCell(record, false)) {
+    } else if (name == "w:tblPrEx") {
+        record.state = kRowExceptions;
+    } else if (SkipRevision(record) || SkipStrayRowOrCell(record, false)) {
         record.skipContent();
     }
     return 1;
@@ -148,6 +158,19 @@ int DocxTableReader::readCellChild(SaxElementRecord& record) {
         paragraph.tableStyleParagraph = cell->styleParagraph;
     }
     return builder_.docxBodyHandler(record);
+}
+
+// Of the row's exceptions to the table's properties only the borders are read.
+void DocxTableReader::readRowException(SaxElementRecord& record) {
+    record.handler = this;
+    if (record.name() != "w:tblBorders") {
+        record.skipContent();
+        return;
+    }
+    DocxParsedRow& row = *currentRow();
+    if (!row.ownBorders) CopyTableBorders(row.borders, properties_.borders);
+    row.ownBorders = true;
+    record.state = kRowExceptionBorders;
 }
 
 void DocxTableReader::readTableProperty(SaxElementRecord& record) {
@@ -245,7 +268,8 @@ int DocxTableReader::end(SaxElementRecord& record) {
         endCell();
     } else if (record.state == kRowChildren && name == "w:tr") {
         endRow();
-    } else if (record.state != kDocxRowPropsState) {
+    } else if (record.state != kDocxRowPropsState && record.state != kRowExceptions &&
+               record.state != kRowExceptionBorders) {
         // The end of a paragraph or nested table of a cell.
         builder_.endBodyChild(record);
     }

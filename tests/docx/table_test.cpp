@@ -214,6 +214,25 @@ TEST_F(DocxTables, RowsWithoutPropertiesOfTheirOwnTakeTheirStylesHeight) {
     EXPECT_EQ(table.rowAt(1)->firstCell->height(), 500) << "the row's own height over the style's";
 }
 
+TEST_F(DocxTables, TheLastParagraphOfACellGivesUpItsAutomaticSpaceAfter) {
+    const std::string spaced = "<w:pPr><w:spacing w:after=\"100\" w:afterAutospacing=\"1\"/></w:pPr>";
+    const auto paragraph = [&](const char* text) {
+        return "<w:p>" + spaced + "<w:r><w:t>" + text + "</w:t></w:r></w:p>";
+    };
+    package_.body = Table(Grid({3000}), Row(Cell("", paragraph("a") + paragraph("b")))) + paragraph("c");
+    ASSERT_TRUE(loadWhole());
+    ASSERT_EQ(Tables(*document).size(), 1u);
+    const ParagraphList& cell = *Tables(*document)[0]->table()->firstCell()->frame()->paragraphs();
+    ASSERT_EQ(cell.count(), 2);
+    const auto after = [&](const ParagraphNode* p) {
+        return document->paraPropsPool.at(p->paraIndex).spaceAfter;
+    };
+    EXPECT_EQ(after(cell.first()), 280) << "inside the cell";
+    EXPECT_EQ(after(cell.last()), 0) << "at the cell's end";
+    const ParagraphList& body = *document->pages->at1(1)->bodyFrames.first()->paragraphs();
+    EXPECT_EQ(after(body.last()), 280) << "after the table";
+}
+
 TEST_F(DocxTables, ABandAsLargeAsTheFileCanWriteHoldsEveryRow) {
     package_.styles =
         "<w:style w:type=\"table\" w:styleId=\"Wide\"><w:tblPr><w:tblStyleRowBandSize "

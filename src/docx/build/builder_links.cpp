@@ -18,7 +18,6 @@ bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
-
 OpcString TargetById(const OpcRelationshipList& links, std::string_view relationshipId) {
     for (const OpcRelationship* link : links)
         if (link->id == relationshipId) return link->target.text();

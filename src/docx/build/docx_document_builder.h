@@ -202,6 +202,9 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
     bool inHeaderFooterPart() const override { return inHeaderFooterPart_; }
     bool inHeaderFooterParse() const { return inHeaderFooterParse_; }
     bool inCell() const override { return cellDepth_ > 0; }
+    // The end of a table cell: its last paragraph, when it ends with a paragraph mark and took its
+    // space after from after-autospacing, gives that space up.
+    void endCellParagraphs(ParagraphList& cellParagraphs);
     void enterCell() { ++cellDepth_; }
     void leaveCell() { cellDepth_ = cellDepth_ > 0 ? cellDepth_ - 1 : 0; }
     // Breaks are line breaks in cells, headers, footers and notes.
@@ -297,6 +300,8 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
     int32_t pageLimit_ = 1;
     int32_t paragraphCounter_ = 0;
     int32_t cellDepth_ = 0;
+    // The paragraph count of the cell's list when its last paragraph ended auto-spaced after, else -1.
+    int32_t autoSpacedCellCount_ = -1;
     int32_t borderPageIndex_ = 0;  // the border-list page made with the current body page
     bool readingNotes_ = false;
     FrameNode* headerFooterTarget_ = nullptr;
@@ -369,6 +374,8 @@ class DocxDocumentBuilder::PartReadScope {
     DocxDrawingState drawingState_;
     ParagraphList* overrideList_ = nullptr;
     int32_t cellDepth_ = 0;
+    // The paragraph count of the cell's list when its last paragraph ended auto-spaced after, else -1.
+    int32_t autoSpacedCellCount_ = -1;
 };
 
 // The builder of the document being loaded, for the drawing code; null between loads.

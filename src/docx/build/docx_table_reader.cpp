@@ -229,6 +229,8 @@ void DocxTableReader::endCell() {
         row.largestTopMargin = std::max(row.largestTopMargin, cell.properties->margins.top);
         row.largestBottomMargin = std::max(row.largestBottomMargin, cell.properties->margins.bottom);
     }
+    if (ParagraphList* paragraphs = cell.frame ? cell.frame->paragraphs() : nullptr)
+        builder_.endCellParagraphs(*paragraphs);
     builder_.leaveCell();
     builder_.setOverrideList(saved_.overrideList);
     builder_.runningHeight() = saved_.runningHeight;

@@ -104,8 +104,10 @@ TEST_F(DocxSectionTest, TheGutterGoesToTheMarginOfTheBinding) {
         bool atTop;
         int32_t left, top, bottom;
     } cases[] = {
-        {"portrait", false, 1800, 1000, 1200},  {"portrait", true, 1440, 1360, 1200},
-        {"landscape", false, 1440, 1000, 1560}, {"landscape", true, 1800, 1000, 1200},
+        {"portrait", false, 1800, 1000, 1200},
+        {"portrait", true, 1440, 1360, 1200},
+        {"landscape", false, 1440, 1000, 1560},
+        {"landscape", true, 1800, 1000, 1200},
     };
     for (const auto& [orient, atTop, left, top, bottom] : cases) {
         auto section = ReadSection(std::string("<w:pgSz w:orient=\"") + orient +

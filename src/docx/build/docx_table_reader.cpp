@@ -71,8 +71,7 @@ int DocxTableReader::start(SaxElementRecord& record) {
             readTableProperty(record);
             return 1;
         case kTableGrid:
-            if (record.name() == "w:gridCol" && grid_.size() < size_t{kDocxMaxGridColumns})
-                grid_.push_back(LengthAttribute(record, "w:w", 0, kDocxExtentRange));
+            readGridColumn(record);
             return 1;
         case kDocxRowPropsState:
             record.handler = this;
@@ -94,6 +93,11 @@ int DocxTableReader::start(SaxElementRecord& record) {
         default:
             return 1;
     }
+}
+
+void DocxTableReader::readGridColumn(const SaxElementRecord& record) {
+    if (record.name() == "w:gridCol" && grid_.size() < size_t{kDocxMaxGridColumns})
+        grid_.push_back(LengthAttribute(record, "w:w", 0, kDocxExtentRange));
 }
 
 int DocxTableReader::readTableChild(SaxElementRecord& record) {

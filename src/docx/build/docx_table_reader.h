@@ -75,6 +75,7 @@ class DocxTableReader : public DocxTableHandler {
         int32_t paragraphCounter = 0;
     };
     int readTableChild(SaxElementRecord& record);
+    void readGridColumn(const SaxElementRecord& record);
     int readRowChild(SaxElementRecord& record);
     int readCellChild(SaxElementRecord& record);
     void readTableProperty(SaxElementRecord& record);

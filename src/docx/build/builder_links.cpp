@@ -38,16 +38,18 @@ OpcString DocxDocumentBuilder::partHyperlinkTarget(std::string_view partName,
 }
 
 OpcString DocxDocumentBuilder::mainHyperlinkTarget(std::string_view relationshipId) {
-    if (!mainHyperlinks_) mainHyperlinks_ = OpcListMainHyperlinks(package_);
-    return mainHyperlinks_ ? TargetById(*mainHyperlinks_, relationshipId) : OpcString();
+    // A part without hyperlinks is looked up once too: its list stays empty.
+    if (!mainHyperlinks_) mainHyperlinks_ = OpcListMainHyperlinks(package_).value_or(OpcRelationshipList{});
+    return TargetById(*mainHyperlinks_, relationshipId);
 }
 
 OpcString DocxDocumentBuilder::noteHyperlinkTarget(bool isFootnote, std::string_view relationshipId) {
     std::optional<OpcRelationshipList>& links = noteHyperlinks_[isFootnote ? 0 : 1];
     if (!links)
         links = OpcLoadHyperlinkRelationships(
-            package_, isFootnote ? "word/_rels/footnotes.xml.rels" : "word/_rels/endnotes.xml.rels");
-    return links ? TargetById(*links, relationshipId) : OpcString();
+                    package_, isFootnote ? "word/_rels/footnotes.xml.rels" : "word/_rels/endnotes.xml.rels")
+                    .value_or(OpcRelationshipList{});
+    return TargetById(*links, relationshipId);
 }
 
 void DocxDocumentBuilder::addHyperlink(const OpcString& target, uint16_t attr) {

@@ -2,6 +2,8 @@
 // that hide it, notes numbered by their references, hyperlinks as fields with their whole targets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "docx/build/docx_document_builder.h"
 #include "docx_fixture.h"
 #include "wordproc/model/field_table.h"
@@ -107,6 +109,27 @@ TEST_F(DocxContent, AHyperlinkInAHeadingIsAFieldWithItsWholeTarget) {
     EXPECT_EQ(link->linkKind, HyperlinkField::WebAddress);
     EXPECT_STREQ(link->address.ToCStr(), target.c_str());
     EXPECT_STREQ(link->location.ToCStr(), "the site");
+}
+
+TEST_F(DocxContent, EachPartsHyperlinksAreItsOwn) {
+    // The same id names another target in the footnotes' relationships than in the main part's.
+    package_.hyperlinks = {{.id = "rIdLink", .xml = "http://body.example/"}};
+    package_.footnoteHyperlinks = {{.id = "rIdLink", .xml = "http://note.example/"}};
+    package_.footnotes =
+        "<w:footnote w:id=\"1\"><w:p><w:hyperlink r:id=\"rIdLink\"><w:r><w:t>note</w:t></w:r></w:hyperlink>"
+        "<w:hyperlink r:id=\"rIdNone\"><w:r><w:t>none</w:t></w:r></w:hyperlink></w:p></w:footnote>";
+    package_.body =
+        "<w:p><w:hyperlink r:id=\"rIdLink\"><w:r><w:t>body</w:t></w:r></w:hyperlink>"
+        "<w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>";
+    ASSERT_TRUE(loadWhole());
+    std::vector<std::string> links;
+    for (size_t i = 0; i < document->fieldTable->count(); ++i) {
+        if (!document->fieldTable->at(i)->isHyperlink()) continue;
+        const auto* link = static_cast<const HyperlinkField*>(document->fieldTable->at(i));
+        links.push_back(std::string(link->location.ToCStr()) + " " + link->address.ToCStr());
+    }
+    std::sort(links.begin(), links.end());
+    EXPECT_EQ(links, (std::vector<std::string>{"body http://body.example/", "note http://note.example/"}));
 }
 
 // Footnotes that restart on each page, by the section's rule or the document's: the reference on the

@@ -215,6 +215,19 @@ TEST_F(DocxPages, PagesTakeTheSectionsSizeAndPaper) {
     }
 }
 
+TEST_F(DocxPages, TheSettingsGutterAtTopMovesTheBodyDown) {
+    package_.body = Paragraph("x") +
+                    "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
+                    "<w:pgMar w:left=\"1440\" w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" "
+                    "w:gutter=\"720\"/></w:sectPr>";
+    package_.settings = "<w:gutterAtTop/>";
+    ASSERT_TRUE(loadWhole());
+    const FrameNode* body = document->pages->at1(1)->bodyFrames.first();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->rect.left, 1440);
+    EXPECT_EQ(body->rect.top, 2160);
+}
+
 TEST_F(DocxPages, EachPageKeepsTheBottomMarginOfItsOwnSection) {
     // Three pages of a section with a deep bottom margin, then a section with a shallow one; read a
     // step at a time, so that pages of the first exist while the second is being read.

@@ -91,6 +91,10 @@ std::string DocxPackage::build() const {
         parts.push_back(
             {.name = "word/footnotes.xml",
              .data = std::string("<w:footnotes") + kWordNamespaces + ">" + footnotes + "</w:footnotes>"});
+        std::string own = "<?xml version=\"1.0\"?><Relationships xmlns=\"x\">";
+        for (const DocxPart& link : footnoteHyperlinks)
+            own += Relationship(link.id, "hyperlink", Escaped(link.xml), true);
+        parts.push_back({.name = "word/_rels/footnotes.xml.rels", .data = own + "</Relationships>"});
     }
     if (!endnotes.empty()) {
         rels += Relationship("rIdEndnotes", "endnotes", "endnotes.xml");

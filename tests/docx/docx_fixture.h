@@ -32,11 +32,12 @@ struct DocxPackage {
     std::vector<DocxPart> footers = {};
     std::string footnotes = "";  // the content of w:footnotes
     std::string endnotes = "";
-    std::vector<DocxPart> hyperlinks = {};  // id and target
-    std::string fontTable = "";             // the whole part
-    std::string styles = "";                // the content of w:styles
-    std::string numbering = "";             // the content of w:numbering
-    std::string settings = "";              // the content of w:settings
+    std::vector<DocxPart> hyperlinks = {};          // id and target
+    std::vector<DocxPart> footnoteHyperlinks = {};  // the footnotes part's own
+    std::string fontTable = "";                     // the whole part
+    std::string styles = "";                        // the content of w:styles
+    std::string numbering = "";                     // the content of w:numbering
+    std::string settings = "";                      // the content of w:settings
     std::string mainTarget = "word/document.xml";
     std::vector<DocxRelatedPart> related = {};
     std::string backgroundXml = "";                   // a w:background before the body

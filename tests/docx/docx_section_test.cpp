@@ -98,6 +98,33 @@ TEST_F(DocxSectionTest, TheGutterJoinsTheLeftMarginWithItsSign) {
         EXPECT_EQ(ReadSection(margins)->setup().marginLeft, left) << margins;
 }
 
+TEST_F(DocxSectionTest, TheGutterGoesToTheMarginOfTheBinding) {
+    const struct {
+        const char* orient;
+        bool atTop;
+        int32_t left, top, bottom;
+    } cases[] = {
+        {"portrait", false, 1800, 1000, 1200},
+        {"portrait", true, 1440, 1360, 1200},
+        {"landscape", false, 1440, 1000, 1560},
+        {"landscape", true, 1800, 1000, 1200},
+    };
+    for (const auto& [orient, atTop, left, top, bottom] : cases) {
+        auto section = ReadSection(std::string("<w:pgSz w:orient=\"") + orient +
+                                   "\"/><w:pgMar w:left=\"1440\" w:top=\"1000\" w:bottom=\"1200\" "
+                                   "w:gutter=\"360\"/>");
+        section->placeGutter(atTop);
+        const SectionSetup setup = section->setup();
+        EXPECT_EQ(setup.marginLeft, left) << orient << atTop;
+        EXPECT_EQ(setup.marginTop, top) << orient << atTop;
+        EXPECT_EQ(setup.marginBottom, bottom) << orient << atTop;
+    }
+    // A fixed top margin stays fixed when it takes the gutter.
+    auto fixed = ReadSection("<w:pgMar w:top=\"-1000\" w:gutter=\"360\"/>");
+    fixed->placeGutter(true);
+    EXPECT_EQ(fixed->setup().marginTop, -1360);
+}
+
 TEST_F(DocxSectionTest, OnlyAGridOfSomeTypeSnapsLines) {
     const struct {
         const char* grid;

@@ -199,6 +199,40 @@ TEST_F(DocxTables, ATableStyleGivesBordersShadingAndTextByPlace) {
     EXPECT_EQ(topLeft.next->left() - topLeft.left(), 2000);
 }
 
+TEST_F(DocxTables, RowsWithoutPropertiesOfTheirOwnTakeTheirStylesHeight) {
+    package_.styles =
+        "<w:style w:type=\"table\" w:styleId=\"Tall\"><w:trPr><w:trHeight w:val=\"900\" "
+        "w:hRule=\"exact\"/></w:trPr></w:style>";
+    const std::string cells = Cell("", Paragraph("a"));
+    package_.body = Table(Grid({2000}), Row(cells) + Row(cells, "<w:trHeight w:val=\"500\"/>"),
+                          "<w:tblStyle w:val=\"Tall\"/>");
+    ASSERT_TRUE(loadWhole());
+    ASSERT_EQ(Tables(*document).size(), 1u);
+    const TableContent& table = *Tables(*document)[0]->table();
+    ASSERT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(table.rowAt(0)->firstCell->height(), 900) << "the style's exact height";
+    EXPECT_EQ(table.rowAt(1)->firstCell->height(), 500) << "the row's own height over the style's";
+}
+
+TEST_F(DocxTables, TheLastParagraphOfACellGivesUpItsAutomaticSpaceAfter) {
+    const std::string spaced = "<w:pPr><w:spacing w:after=\"100\" w:afterAutospacing=\"1\"/></w:pPr>";
+    const auto paragraph = [&](const char* text) {
+        return "<w:p>" + spaced + "<w:r><w:t>" + text + "</w:t></w:r></w:p>";
+    };
+    package_.body = Table(Grid({3000}), Row(Cell("", paragraph("a") + paragraph("b")))) + paragraph("c");
+    ASSERT_TRUE(loadWhole());
+    ASSERT_EQ(Tables(*document).size(), 1u);
+    const ParagraphList& cell = *Tables(*document)[0]->table()->firstCell()->frame()->paragraphs();
+    ASSERT_EQ(cell.count(), 2);
+    const auto after = [&](const ParagraphNode* p) {
+        return document->paraPropsPool.at(p->paraIndex).spaceAfter;
+    };
+    EXPECT_EQ(after(cell.first()), 280) << "inside the cell";
+    EXPECT_EQ(after(cell.last()), 0) << "at the cell's end";
+    const ParagraphList& body = *document->pages->at1(1)->bodyFrames.first()->paragraphs();
+    EXPECT_EQ(after(body.last()), 280) << "after the table";
+}
+
 TEST_F(DocxTables, ABandAsLargeAsTheFileCanWriteHoldsEveryRow) {
     package_.styles =
         "<w:style w:type=\"table\" w:styleId=\"Wide\"><w:tblPr><w:tblStyleRowBandSize "
@@ -247,6 +281,50 @@ TEST_F(DocxTables, BordersRowsAndHeights) {
     EXPECT_EQ(last.firstCell->next->borders.sides[3].flagB, 2) << "the table's double bottom";
     EXPECT_EQ(last.firstCell->top(), table.rowAt(1)->firstCell->bottom()) << "rows stack";
     EXPECT_GE(table.rowAt(1)->firstCell->height(), 350);
+}
+
+TEST_F(DocxTables, ACellsOwnRightBorderShowsBesideANeighbourWithoutALeftOne) {
+    const std::string red = "<w:right w:val=\"single\" w:sz=\"8\" w:color=\"FF0000\"/>";
+    const std::string blue = "<w:left w:val=\"single\" w:sz=\"8\" w:color=\"0000FF\"/>";
+    package_.body =
+        Table(Grid({2000, 2000, 2000}),
+              Row(Cell("<w:tcBorders>" + red + "</w:tcBorders>", Paragraph("a")) + Cell("", Paragraph("b")) +
+                  Cell("<w:tcBorders>" + blue + "</w:tcBorders>", Paragraph("c"))));
+    ASSERT_TRUE(loadWhole());
+    ASSERT_EQ(Tables(*document).size(), 1u);
+    const TableCell& a = *Tables(*document)[0]->table()->firstCell();
+    const TableCell& b = *a.next;
+    const TableCell& c = *b.next;
+    // Inner edges are drawn as the left side of the cell to their right.
+    EXPECT_EQ(b.borders.sides[0].style, 0x0000FFu) << "the red right border of the first cell";
+    EXPECT_EQ(a.borders.sides[2].style, 0x0000FFu);
+    EXPECT_EQ(c.borders.sides[0].style, 0xFF0000u) << "a cell's own left border wins";
+    EXPECT_EQ(b.borders.sides[2].style, 0xFF0000u);
+}
+
+TEST_F(DocxTables, ARowsExceptionsGiveItsBordersInPlaceOfTheTables) {
+    const std::string borders =
+        "<w:tblBorders><w:top w:val=\"single\" w:sz=\"8\" w:color=\"FF0000\"/>"
+        "<w:insideV w:val=\"single\" w:sz=\"8\" w:color=\"FF0000\"/></w:tblBorders>";
+    const std::string cells = Cell("", Paragraph("a")) + Cell("", Paragraph("b"));
+    const std::string exceptions =
+        "<w:tblPrEx><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders>"
+        "<w:insideV w:val=\"single\" w:sz=\"16\" w:color=\"0000FF\"/></w:tblBorders></w:tblPrEx>";
+    package_.body = Table(Grid({2000, 2000}),
+                          Row(cells) + "<w:tr>" + exceptions + cells + "</w:tr>" + Row(cells), borders);
+    ASSERT_TRUE(loadWhole());
+    ASSERT_EQ(Tables(*document).size(), 1u);
+    const TableContent& table = *Tables(*document)[0]->table();
+    ASSERT_EQ(table.rowCount(), 3);
+    const struct {
+        int row;
+        uint32_t color, width;
+    } cases[] = {{0, 0x0000FF, 20}, {1, 0xFF0000, 40}, {2, 0x0000FF, 20}};
+    for (const auto& [row, color, width] : cases) {
+        const CellBorder& inside = table.rowAt(row)->firstCell->next->borders.sides[0];
+        EXPECT_EQ(inside.style, color) << "row " << row;
+        EXPECT_EQ(inside.width, width) << "row " << row;
+    }
 }
 
 // A right-to-left table keeps its cells in reading order and shows the first on the right; each

@@ -113,7 +113,9 @@ int DocxDocumentBuilder::endBodyChild(SaxElementRecord& record) {
         DocxParagraphHandler* paragraph = paragraphs_.back().get();
         if (ParagraphList* list = currentParagraphList()) {
             finishParagraph(list, *paragraph);
+            format_->forgetAutoSpacedAfter();
             completeParagraph(list, *paragraph);
+            autoSpacedCellCount_ = inCell() && format_->autoSpacedAfter() ? list->count() : -1;
         }
         pageBreakSeen_ = paragraph->pageBreak();
         DocxParagraphFrames(*this).restoreFlow(paragraph->properties());
@@ -123,6 +125,7 @@ int DocxDocumentBuilder::endBodyChild(SaxElementRecord& record) {
         if (tables_.empty() || record.handler != tables_.back().get()) return 1;
         DocxTableHandler* table = tables_.back().get();
         BuildDocxTable(table, currentParagraphList());
+        autoSpacedCellCount_ = -1;
         ReleaseHandler(tables_, table);
     } else if (name == "w:body") {
         readNotes();
@@ -305,6 +308,24 @@ int DocxDocumentBuilder::endElement(SaxElementRecord& record) {
         maybeSuspend();
     }
     return 1;
+}
+
+void DocxDocumentBuilder::endCellParagraphs(ParagraphList& cellParagraphs) {
+    const bool autoSpaced = autoSpacedCellCount_ >= 0 && autoSpacedCellCount_ == cellParagraphs.count();
+    autoSpacedCellCount_ = -1;
+    ParagraphNode* node = cellParagraphs.last();
+    const CharCell* mark = node ? node->lastChar() : nullptr;
+    if (!autoSpaced || !mark || !mark->isParagraphMark() || mark->isPageBreak()) return;
+    // Every node of the paragraph takes the record without the space: back to the node after the
+    // one that ends the paragraph before.
+    while (node) {
+        ParaProps props = document_.paraPropsPool.at(node->paraIndex);
+        props.spaceAfter = 0;
+        node->paraIndex = document_.paraPropsPool.intern(props);
+        node = cellParagraphs.prev(node);
+        const CharCell* last = node ? node->lastChar() : nullptr;
+        if (!node || (last && last->isParagraphMark())) break;
+    }
 }
 
 }  // namespace kx

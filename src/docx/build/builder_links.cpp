@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "docx/build/docx_document_builder.h"
+#include "docx/build/docx_reader_context.h"
 #include "ooxml/opc/opc_part_access.h"
 #include "wordproc/model/field_table.h"
 #include "wordproc/model/paragraph_node.h"
@@ -17,11 +18,38 @@ bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
+OpcString TargetById(const OpcRelationshipList& links, std::string_view relationshipId) {
+    for (const OpcRelationship* link : links)
+        if (link->id == relationshipId) return link->target.text();
+    return {};
+}
+
+constexpr std::string_view kFootnotesPartName = "word/footnotes.xml";
+constexpr std::string_view kEndnotesPartName = "word/endnotes.xml";
+
 }  // namespace
 
 OpcString DocxDocumentBuilder::partHyperlinkTarget(std::string_view partName,
                                                    std::string_view relationshipId) {
+    if (partName == kDocxMainPartName) return mainHyperlinkTarget(relationshipId);
+    if (partName == kFootnotesPartName || partName == kEndnotesPartName)
+        return noteHyperlinkTarget(partName == kFootnotesPartName, relationshipId);
     return OpcGetHyperlinkTarget(package_, partName, relationshipId);
+}
+
+OpcString DocxDocumentBuilder::mainHyperlinkTarget(std::string_view relationshipId) {
+    // A part without hyperlinks is looked up once too: its list stays empty.
+    if (!mainHyperlinks_) mainHyperlinks_ = OpcListMainHyperlinks(package_).value_or(OpcRelationshipList{});
+    return TargetById(*mainHyperlinks_, relationshipId);
+}
+
+OpcString DocxDocumentBuilder::noteHyperlinkTarget(bool isFootnote, std::string_view relationshipId) {
+    std::optional<OpcRelationshipList>& links = noteHyperlinks_[isFootnote ? 0 : 1];
+    if (!links)
+        links = OpcLoadHyperlinkRelationships(
+                    package_, isFootnote ? "word/_rels/footnotes.xml.rels" : "word/_rels/endnotes.xml.rels")
+                    .value_or(OpcRelationshipList{});
+    return TargetById(*links, relationshipId);
 }
 
 void DocxDocumentBuilder::addHyperlink(const OpcString& target, uint16_t attr) {

@@ -69,6 +69,9 @@ bool DocxDocumentBuilder::firstStep(SaxHandler** handlerSlot) {
     if (sections.empty() || !sections.front()) return false;
     if (!format_->buildFontTable()) return false;
     applySettings();
+    const DocxSettings* settings = context_.store().settings();
+    for (const auto& section : sections)
+        if (section) section->placeGutter(settings && settings->gutterAtTop);
     ProgressStep();
     section_ = sections.front().get();
     nextSection_ = 1;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -22,6 +23,7 @@
 #include "docx/frames/docx_build_context.h"
 #include "docx/frames/docx_drawing_state.h"
 #include "docx/parts/docx_section.h"
+#include "ooxml/opc/opc_relationships.h"
 #include "ooxml/opc/opc_uri.h"
 #include "ooxml/sax/sax_handler.h"
 #include "wordproc/model/anchor_link.h"
@@ -162,8 +164,11 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
     // The paragraph mark's attribute: the style's mark properties under the paragraph's own w:rPr.
     uint32_t markAttr(DocxParagraphHandler& paragraph);
     void addHyperlink(const OpcString& target, uint16_t attr);
-    // The main part's, the notes' or the header or footer part's hyperlink target of that id.
+    // The hyperlink target of that id in the relationships of the part being read: the main part's,
+    // the notes' or a header or footer part's; empty when the part has no such hyperlink.
     OpcString partHyperlinkTarget(std::string_view partName, std::string_view relationshipId);
+    OpcString mainHyperlinkTarget(std::string_view relationshipId);
+    OpcString noteHyperlinkTarget(bool isFootnote, std::string_view relationshipId);
 
     // Frames.
     // DocxCreateShape: a frame on the current page with a new id, not yet in any list; a picture
@@ -197,6 +202,9 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
     bool inHeaderFooterPart() const override { return inHeaderFooterPart_; }
     bool inHeaderFooterParse() const { return inHeaderFooterParse_; }
     bool inCell() const override { return cellDepth_ > 0; }
+    // The end of a table cell: its last paragraph, when it ends with a paragraph mark and took its
+    // space after from after-autospacing, gives that space up.
+    void endCellParagraphs(ParagraphList& cellParagraphs);
     void enterCell() { ++cellDepth_; }
     void leaveCell() { cellDepth_ = cellDepth_ > 0 ? cellDepth_ - 1 : 0; }
     // Breaks are line breaks in cells, headers, footers and notes.
@@ -292,6 +300,8 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
     int32_t pageLimit_ = 1;
     int32_t paragraphCounter_ = 0;
     int32_t cellDepth_ = 0;
+    // The paragraph count of the cell's list when its last paragraph ended auto-spaced after, else -1.
+    int32_t autoSpacedCellCount_ = -1;
     int32_t borderPageIndex_ = 0;  // the border-list page made with the current body page
     bool readingNotes_ = false;
     FrameNode* headerFooterTarget_ = nullptr;
@@ -320,6 +330,9 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
     AnchorLink pendingBreakParagraph_;
     WString fieldText_;
     uint32_t lastProgressTick_ = 0;
+    // The hyperlinks of the main part and of the footnotes and endnotes, listed at their first use.
+    std::optional<OpcRelationshipList> mainHyperlinks_;
+    std::optional<OpcRelationshipList> noteHyperlinks_[2];
 
     // Notes: the number each reference got, by the w:id it names.
     int32_t footnoteCount_ = 0;
@@ -361,6 +374,8 @@ class DocxDocumentBuilder::PartReadScope {
     DocxDrawingState drawingState_;
     ParagraphList* overrideList_ = nullptr;
     int32_t cellDepth_ = 0;
+    // The paragraph count of the cell's list when its last paragraph ended auto-spaced after, else -1.
+    int32_t autoSpacedCellCount_ = -1;
 };
 
 // The builder of the document being loaded, for the drawing code; null between loads.

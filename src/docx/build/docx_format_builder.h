@@ -82,6 +82,10 @@ class DocxFormatBuilder {
     // Paragraph properties.
     void fillParaProps(ParaProps& props, const DocxParagraphProperties& pPr,
                        const DocxParagraphState& paragraph, bool useGrid);
+    // Whether the last paragraph filled took its space after from after-autospacing, which the last
+    // paragraph of a table cell gives up when its cell ends.
+    bool autoSpacedAfter() const { return autoSpacedAfter_; }
+    void forgetAutoSpacedAfter() { autoSpacedAfter_ = false; }
     // The paragraph's own properties, when it has any, into the record.
     void fillParagraphProps(ParaProps& props, const DocxParagraphProperties* pPr,
                             const DocxParagraphState& paragraph, bool useGrid);
@@ -119,6 +123,7 @@ class DocxFormatBuilder {
     bool buildFontTable();
 
   private:
+    bool autoSpacedAfter_ = false;
     // The line-height percent of the paragraph's tallest run's face.
     double lineHeightPercent(const DocxParagraphState& paragraph) const;
     uint16_t defaultFace() const;

@@ -251,6 +251,7 @@ void DocxFormatBuilder::fillParaProps(ParaProps& props, const DocxParagraphPrope
         props.spaceBefore = paragraph.firstInCell || paragraph.firstParagraph ? 0 : kAutoSpacing;
     props.spaceAfter = pPr.spaceAfter;
     if (pPr.afterAutospacing) props.spaceAfter = paragraph.endOfCell ? 0 : kAutoSpacing;
+    autoSpacedAfter_ = pPr.afterAutospacing && !paragraph.endOfCell;
 
     props.paraFlags = 0;
     if (paragraph.grid && paragraph.grid->linePitch > 0 && pPr.snapToGrid)

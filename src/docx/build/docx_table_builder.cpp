@@ -27,6 +27,8 @@ namespace {
 constexpr int32_t kDefaultTableWidth = 360;
 // A cell that neither the grid nor its own w:tcW gives a width.
 constexpr int32_t kDefaultCellWidth = 1440;
+// The colour and width of a cell border that draws nothing.
+constexpr uint32_t kNoBorder = 0xFFFFFFFF;
 
 enum class Position : uint8_t { First, Middle, Last };
 
@@ -56,8 +58,7 @@ const DocxTableBorder* Side(const std::unique_ptr<DocxTableBorder> (&borders)[si
 
 // DocxDocumentBuilder::convertBorder: a missing border and "nil" or "none" draw nothing.
 CellBorder ConvertBorder(const DocxTableBorder* border) {
-    constexpr uint32_t kNone = 0xFFFFFFFF;
-    CellBorder out{.style = kNone, .flagA = 0, .flagB = 1, .width = kNone};
+    CellBorder out{.style = kNoBorder, .flagA = 0, .flagB = 1, .width = kNoBorder};
     if (!border || border->drawsNothing()) return out;
     int32_t dash = 1, lineStyle = 1;
     DocxValueCodes::borderStyleCodes(border->style.c_str(), dash, lineStyle);
@@ -68,8 +69,17 @@ CellBorder ConvertBorder(const DocxTableBorder* border) {
     return out;
 }
 
+bool DrawsNothing(const CellBorder& border) {
+    return border.width == kNoBorder;
+}
+
 const DocxTableBorder* CellSide(const DocxParsedCell& cell, DocxTableSide side) {
     return cell.properties ? Side(cell.properties->borders, side) : nullptr;
+}
+
+// The table's borders, or those the row's exceptions give it.
+const DocxTableBorders& BordersOf(const DocxTableProperties& table, const DocxParsedRow& row) {
+    return row.ownBorders ? row.borders : table.borders;
 }
 
 int32_t MarginOr(int32_t own, int32_t table) {
@@ -77,7 +87,8 @@ int32_t MarginOr(int32_t own, int32_t table) {
 }
 
 // DocxDocumentBuilder::estimateCellHeight: margins, the borders drawn above and below, and the text.
-int32_t EstimateCellHeight(const DocxTableProperties& table, const DocxParsedCell& cell, Placement at) {
+int32_t EstimateCellHeight(const DocxTableProperties& table, const DocxTableBorders& borders,
+                           const DocxParsedCell& cell, Placement at) {
     const DocxCellMargins own = cell.properties ? cell.properties->margins : DocxCellMargins{};
     int64_t height =
         int64_t{MarginOr(own.top, table.cellMargins.top)} + MarginOr(own.bottom, table.cellMargins.bottom);
@@ -85,10 +96,10 @@ int32_t EstimateCellHeight(const DocxTableProperties& table, const DocxParsedCel
     const DocxTableSide above = at.row == Position::First ? DocxTableSide::Top : DocxTableSide::InsideH;
     const bool lastRow = at.onlyRow || at.row == Position::Last;
     const DocxTableBorder* top = continues ? nullptr : CellSide(cell, DocxTableSide::Top);
-    height += BorderWidth(FirstOf(top, Side(table.borders, above)));
+    height += BorderWidth(FirstOf(top, Side(borders, above)));
     if (lastRow) {
         const DocxTableBorder* bottom = continues ? nullptr : CellSide(cell, DocxTableSide::Bottom);
-        height += BorderWidth(FirstOf(bottom, Side(table.borders, DocxTableSide::Bottom)));
+        height += BorderWidth(FirstOf(bottom, Side(borders, DocxTableSide::Bottom)));
     }
     return Saturate(height + cell.contentHeight);
 }
@@ -117,7 +128,8 @@ int32_t RowHeight(const DocxTableProperties& table, const DocxParsedRow& row, co
     for (const auto& cell : row.cells) {
         const bool mergesDown =
             cell->properties && cell->properties->mergeRestart && next && ContinuesMergeAt(*next, column);
-        if (!mergesDown) height = std::max(height, EstimateCellHeight(table, *cell, at));
+        if (!mergesDown)
+            height = std::max(height, EstimateCellHeight(table, BordersOf(table, row), *cell, at));
         column += GridSpanOf(*cell);
     }
     if (row.properties && row.properties->heightGiven) {
@@ -140,10 +152,9 @@ int32_t CellWidth(const Vector<int32_t>& grid, const DocxParsedCell& cell, int32
 }
 
 // DocxDocumentBuilder::resolveCellBorders: the cell's own side, else the table's edge or inside line.
-void ResolveCellBorders(const DocxTableProperties& table, const DocxParsedCell& cell, TableCell& out,
+void ResolveCellBorders(const DocxTableBorders& t, const DocxParsedCell& cell, TableCell& out,
                         TableCell* leftNeighbour, Placement row, Position column, bool onlyColumn) {
     using S = DocxTableSide;
-    const auto& t = table.borders;
     const bool firstRow = row.row == Position::First, lastRow = row.row == Position::Last;
     const DocxTableBorder* top = firstRow || (lastRow && row.onlyRow) ? Side(t, S::Top) : Side(t, S::InsideH);
     const DocxTableBorder* bottom = lastRow || row.onlyRow ? Side(t, S::Bottom) : Side(t, S::InsideH);
@@ -161,7 +172,15 @@ void ResolveCellBorders(const DocxTableProperties& table, const DocxParsedCell& 
     sides[1] = ConvertBorder(placeholder ? nullptr : FirstOf(CellSide(cell, S::Top), top));
     sides[2] = ConvertBorder(noRight ? nullptr : FirstOf(CellSide(cell, S::Right), right));
     sides[3] = ConvertBorder(placeholder ? nullptr : FirstOf(CellSide(cell, S::Bottom), bottom));
-    if (leftNeighbour && !firstColumn) leftNeighbour->borders.sides[2] = sides[0];
+    // The page output draws an inner edge as the left side of the cell to its right. A cell without
+    // a left border takes its neighbour's right one, so that the neighbour's own border still shows.
+    if (leftNeighbour && !firstColumn) {
+        CellBorder& neighbourRight = leftNeighbour->borders.sides[2];
+        if (DrawsNothing(sides[0]) && !noLeft)
+            sides[0] = neighbourRight;
+        else
+            neighbourRight = sides[0];
+    }
 
     const DocxTableBorder* down = CellSide(cell, S::TopLeftToBottomRight);
     const DocxTableBorder* up = CellSide(cell, S::TopRightToBottomLeft);
@@ -356,8 +375,8 @@ bool DocxTableReader::buildTable(ParagraphList& list) {
                     cell->flags |= TableCell::kNotFitted;
             }
             FinishCellFrame(properties_, parsed, source, *content);
-            ResolveCellBorders(properties_, source, *cell, previous, at, PositionOf(c, parsed.cells.size()),
-                               parsed.cells.size() == 1);
+            ResolveCellBorders(BordersOf(properties_, parsed), source, *cell, previous, at,
+                               PositionOf(c, parsed.cells.size()), parsed.cells.size() == 1);
             if (RectIsEmpty(bounds))
                 bounds = content->rect;
             else

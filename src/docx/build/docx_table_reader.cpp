@@ -24,7 +24,9 @@ enum TableState : uint32_t {
     kTableChildren = kDocxTableState,
     kRowChildren = 31,
     kCellChildren = 32,
+    kRowExceptions = 35,
     kTableGrid = 38,
+    kRowExceptionBorders = 44,
 };
 
 // Tracked changes keep the formatting before the change; their subtrees are not read.
@@ -69,12 +71,18 @@ int DocxTableReader::start(SaxElementRecord& record) {
             readTableProperty(record);
             return 1;
         case kTableGrid:
-            if (record.name() == "w:gridCol" && grid_.size() < size_t{kDocxMaxGridColumns})
-                grid_.push_back(LengthAttribute(record, "w:w", 0, kDocxExtentRange));
+            readGridColumn(record);
             return 1;
         case kDocxRowPropsState:
             record.handler = this;
             ReadRowProperty(record, *currentRow()->properties);
+            return 1;
+        case kRowExceptions:
+            readRowException(record);
+            return 1;
+        case kRowExceptionBorders:
+            record.handler = this;
+            ReadTableBordersChild(record, currentRow()->borders);
             return 1;
         case kDocxCellPropsState:
         case kDocxCellBordersState:
@@ -87,6 +95,11 @@ int DocxTableReader::start(SaxElementRecord& record) {
     }
 }
 
+void DocxTableReader::readGridColumn(const SaxElementRecord& record) {
+    if (record.name() == "w:gridCol" && grid_.size() < size_t{kDocxMaxGridColumns})
+        grid_.push_back(LengthAttribute(record, "w:w", 0, kDocxExtentRange));
+}
+
 int DocxTableReader::readTableChild(SaxElementRecord& record) {
     record.handler = this;
     const std::string_view name = record.name();
@@ -96,6 +109,9 @@ int DocxTableReader::readTableChild(SaxElementRecord& record) {
         record.state = kTableGrid;
     } else if (name == "w:tr") {
         rows_.push_back(std::make_unique<DocxParsedRow>());
+        // A row starts from its table style's row properties, under those of its own w:trPr.
+        if (style_ && style_->tableFormat && style_->tableFormat->row)
+            rows_.back()->properties = std::make_unique<DocxRowProperties>(*style_->tableFormat->row);
         record.state = kRowChildren;
         record.wantEnd();
     } else if (SkipRevision(record)) {
@@ -116,13 +132,11 @@ int DocxTableReader::readRowChild(SaxElementRecord& record) {
         record.state = kCellChildren;
         record.wantEnd();
     } else if (name == "w:trPr") {
-        if (!row->properties) {
-            row->properties = std::make_unique<DocxRowProperties>();
-            if (style_ && style_->tableFormat && style_->tableFormat->row)
-                *row->properties = *style_->tableFormat->row;
-        }
+        if (!row->properties) row->properties = std::make_unique<DocxRowProperties>();
         record.state = kDocxRowPropsState;
-    } else if (name == "w:tblPrEx" || SkipRevision(record) || SkipStrayRowOrCell(record, false)) {
+    } else if (name == "w:tblPrEx") {
+        record.state = kRowExceptions;
+    } else if (SkipRevision(record) || SkipStrayRowOrCell(record, false)) {
         record.skipContent();
     }
     return 1;
@@ -148,6 +162,19 @@ int DocxTableReader::readCellChild(SaxElementRecord& record) {
         paragraph.tableStyleParagraph = cell->styleParagraph;
     }
     return builder_.docxBodyHandler(record);
+}
+
+// Of the row's exceptions to the table's properties only the borders are read.
+void DocxTableReader::readRowException(SaxElementRecord& record) {
+    record.handler = this;
+    if (record.name() != "w:tblBorders") {
+        record.skipContent();
+        return;
+    }
+    DocxParsedRow& row = *currentRow();
+    if (!row.ownBorders) CopyTableBorders(row.borders, properties_.borders);
+    row.ownBorders = true;
+    record.state = kRowExceptionBorders;
 }
 
 void DocxTableReader::readTableProperty(SaxElementRecord& record) {
@@ -206,6 +233,8 @@ void DocxTableReader::endCell() {
         row.largestTopMargin = std::max(row.largestTopMargin, cell.properties->margins.top);
         row.largestBottomMargin = std::max(row.largestBottomMargin, cell.properties->margins.bottom);
     }
+    if (ParagraphList* paragraphs = cell.frame ? cell.frame->paragraphs() : nullptr)
+        builder_.endCellParagraphs(*paragraphs);
     builder_.leaveCell();
     builder_.setOverrideList(saved_.overrideList);
     builder_.runningHeight() = saved_.runningHeight;
@@ -245,7 +274,8 @@ int DocxTableReader::end(SaxElementRecord& record) {
         endCell();
     } else if (record.state == kRowChildren && name == "w:tr") {
         endRow();
-    } else if (record.state != kDocxRowPropsState) {
+    } else if (record.state != kDocxRowPropsState && record.state != kRowExceptions &&
+               record.state != kRowExceptionBorders) {
         // The end of a paragraph or nested table of a cell.
         builder_.endBodyChild(record);
     }

@@ -45,6 +45,10 @@ struct DocxParsedRow : HeapObject {
     Vector<std::unique_ptr<DocxParsedCell>> cells;
     int32_t minHeight = 350;
     int32_t largestTopMargin = 0, largestBottomMargin = 0;
+    // The borders of the row's table-property exceptions (w:tblPrEx), which stand in for the
+    // table's in this row: the table's six, with the sides the exceptions name replaced.
+    bool ownBorders = false;
+    DocxTableBorders borders;
 };
 
 class DocxTableReader : public DocxTableHandler {
@@ -71,9 +75,11 @@ class DocxTableReader : public DocxTableHandler {
         int32_t paragraphCounter = 0;
     };
     int readTableChild(SaxElementRecord& record);
+    void readGridColumn(const SaxElementRecord& record);
     int readRowChild(SaxElementRecord& record);
     int readCellChild(SaxElementRecord& record);
     void readTableProperty(SaxElementRecord& record);
+    void readRowException(SaxElementRecord& record);
     // w:tblStyle: the style's table properties become the table's, and its rows and cells take theirs.
     void takeStyle(const char* id);
     void styleCell(DocxParsedCell& cell, int32_t row, int32_t column) const;

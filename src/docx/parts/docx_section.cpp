@@ -140,6 +140,8 @@ int DocxSection::start(SaxElementRecord& record) {
             ReadLength(record, "w:w", kDocxPageSideRange, pageWidth);
             ReadLength(record, "w:h", kDocxPageSideRange, pageHeight);
             if (const char* code = record.attribute("w:code")) paperCode = StrToInt(code);
+            if (const char* orient = record.attribute("w:orient"))
+                landscape = std::string_view(orient) == "landscape";
             break;
         case SectionElement::PageMargins:
             ReadLength(record, "w:left", kDocxOffsetRange, marginLeft);
@@ -203,8 +205,26 @@ DocxDocumentGrid DocxSection::documentGrid() const {
 
 // The left margin takes the gutter: both are read with their signs, and the sum's size is the margin.
 int32_t DocxSection::leftMargin() const {
+    if (gutterEdge() != GutterEdge::Left) return MarginMagnitude(marginLeft);
     return MarginMagnitude(HeldLength(int64_t{marginLeft} + gutter, kDocxOffsetRange));
 }
+
+DocxSection::GutterEdge DocxSection::gutterEdge() const {
+    if (landscape) return gutterAtTop ? GutterEdge::Left : GutterEdge::Bottom;
+    return gutterAtTop ? GutterEdge::Top : GutterEdge::Left;
+}
+
+namespace {
+
+// A top or bottom margin that takes the gutter keeps its sign: a negative one is a fixed margin that
+// text never pushes, and it stays one.
+int32_t WithGutter(int32_t margin, int32_t gutter) {
+    if (gutter <= 0) return margin;
+    const int64_t grown = int64_t{MarginMagnitude(margin)} + gutter;
+    return HeldLength(margin < 0 ? -grown : grown, kDocxOffsetRange);
+}
+
+}  // namespace
 
 const DocxColumn* DocxSection::listedColumn(int column) const {
     if (equalWidth || size_t(column) >= columns.size()) return nullptr;
@@ -239,8 +259,9 @@ SectionSetup DocxSection::setup() const {
     SectionSetup setup;
     setup.pageWidth = pageWidth;
     setup.pageHeight = pageHeight;
-    setup.marginTop = marginTop;
-    setup.marginBottom = marginBottom;
+    const GutterEdge edge = gutterEdge();
+    setup.marginTop = edge == GutterEdge::Top ? WithGutter(marginTop, gutter) : marginTop;
+    setup.marginBottom = edge == GutterEdge::Bottom ? WithGutter(marginBottom, gutter) : marginBottom;
     setup.marginLeft = leftMargin();
     setup.marginRight = marginRight;
     setup.columnCount = static_cast<uint8_t>(std::clamp(columnCount, 1, kMaxColumns));

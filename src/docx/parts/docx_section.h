@@ -56,8 +56,15 @@ class DocxSection : public SaxHandler {
 
     // The page and its columns as the model takes them.
     SectionSetup setup() const;
-    // The left margin's size with the gutter added.
+    // The left margin's size, with the gutter added when the gutter lies at the left.
     int32_t leftMargin() const;
+    // Which margin takes the gutter: the left one, or the top one of a portrait page when the
+    // settings put the gutter at the top. A landscape page turns the binding: its gutter goes to the
+    // left with the settings' gutterAtTop, else to the bottom.
+    enum class GutterEdge : uint8_t { Left, Top, Bottom };
+    GutterEdge gutterEdge() const;
+    // What the settings part says of the gutter, given to every section before pages are made.
+    void placeGutter(bool atTop) { gutterAtTop = atTop; }
     // The width of each column; an equal share when the widths are equal or not listed.
     int32_t columnWidth(int column) const;
     // The space after each column: its own when the list gives its width, else the section's.
@@ -79,6 +86,8 @@ class DocxSection : public SaxHandler {
     int32_t headerDistance = 851;
     int32_t footerDistance = 992;
     int32_t gutter = 0;
+    bool gutterAtTop = false;  // the settings' w:gutterAtTop
+    bool landscape = false;    // the w:orient of w:pgSz
     int32_t columnCount = 1;
     int32_t columnSpace = 425;
     bool equalWidth = true;

@@ -173,6 +173,14 @@ void CopyBorders(DocxTableBorders& to, const DocxTableBorders& from) {
 
 }  // namespace
 
+void ReadTableBordersChild(const SaxElementRecord& record, DocxTableBorders& borders) {
+    if (const auto side = kBorderSides.lookup(record.name())) ReadBorder(record, borders[size_t(*side)]);
+}
+
+void CopyTableBorders(DocxTableBorders& to, const DocxTableBorders& from) {
+    CopyBorders(to, from);
+}
+
 void CopyTableProperties(DocxTableProperties& to, const DocxTableProperties& from) {
     if (&to == &from) return;
     to.indent = from.indent;

@@ -102,6 +102,9 @@ struct DocxCellProperties : HeapObject {
     bool continuesMerge() const { return verticalMerge && !mergeRestart; }
 };
 
+// A child of a w:tblBorders: the side it names is read into its slot.
+void ReadTableBordersChild(const SaxElementRecord& record, DocxTableBorders& borders);
+void CopyTableBorders(DocxTableBorders& to, const DocxTableBorders& from);
 // Copies every field, the borders and shading deeply.
 void CopyTableProperties(DocxTableProperties& to, const DocxTableProperties& from);
 void CopyCellProperties(DocxCellProperties& to, const DocxCellProperties& from);

@@ -23,6 +23,7 @@
 #include "frame/document/viewer_document.h"
 #include "frame/drawing/page_overview.h"
 #include "frame/requests/background_jobs.h"
+#include "frame/requests/gestures.h"
 #include "frame/view/page_view.h"
 #include "frame/view/shown_page.h"
 #include "kxengine/kxengine.h"
@@ -757,6 +758,24 @@ TEST_F(OverlappingEvents, AWorkerWaitsForTheCurrentPagesConversion) {
     EXPECT_TRUE(doc.pageTable[1].thumbnail) << "the conversion was not cut short";
     EXPECT_EQ(gHeard.screensBesideAJob, 0);
     EXPECT_GT(gHeard.screens, before) << "the redraw was drawn once the conversion ended";
+}
+
+// When a scroll of the continuous layout ends, a view whose tiles are complete is sent as it
+// stands at once, without a worker; one whose tiles are not is left to the worker, which draws
+// them.
+TEST_F(OverlappingEvents, TheEndOfAContinuousScrollSendsACompleteViewAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(OpenPages());
+    ASSERT_NO_FATAL_FAILURE(ShowContinuous());
+    ViewerDocument& doc = *GetCurrentDocument();
+    RequestBuilder<GestureScrollRequest> end(RequestKind::GestureScroll, 24, &Listener);
+    end.body.phase = GesturePhase::End;
+    const int before = gHeard.screens;
+    EXPECT_FALSE(GestureScrollStep(doc, end.header)) << "nothing is left to draw";
+    EXPECT_EQ(gHeard.screens, before + 1);
+    for (size_t i = 0; i < doc.layout.entryCount(); ++i)
+        doc.layout.entry(i)->tiles.InvalidateAll();
+    EXPECT_TRUE(GestureScrollStep(doc, end.header)) << "the worker draws the view";
+    EXPECT_EQ(gHeard.screens, before + 1);
 }
 
 // In the continuous layout a held scroll key moves the view step by step. A step that makes

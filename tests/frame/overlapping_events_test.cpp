@@ -26,6 +26,7 @@
 #include "frame/requests/gestures.h"
 #include "frame/view/page_view.h"
 #include "frame/view/shown_page.h"
+#include "graphics/bitmap/dib.h"
 #include "kxengine/kxengine.h"
 #include "long_docx.h"
 #include "present/pptx/deck_builder.h"
@@ -549,6 +550,32 @@ TEST_F(OverlappingEvents, TheScreenIsDrawnAgainWhenTheLayoutReachesTheEnd) {
     Drain();
     EXPECT_TRUE(gHeard.totalKnown);
     EXPECT_GE(gHeard.screensAfterTotal, 1);
+}
+
+// In the continuous layout, the pages drawn while the layout went on are drawn anew once it has
+// reached the end: what they show may have changed with it (the page count on a page, say).
+TEST_F(OverlappingEvents, InContinuousLayoutTheEndOfTheLayoutDrawsThePagesAnew) {
+    ASSERT_NO_FATAL_FAILURE(OpenLongDocumentUntilLoaded());
+    TaskScheduler& scheduler = GetTaskScheduler();
+    Send({.type = kLayoutEvent, .word = 1});
+    for (int i = 0; i < 1000 && (scheduler.isTaskActive(TaskId::Worker) || gHeard.screens == 0); ++i)
+        Tick();
+    ASSERT_TRUE(IsPageCountOpen()) << "the layout goes on";
+    ViewerDocument& doc = *GetCurrentDocument();
+    ASSERT_TRUE(doc.layout.continuous());
+    PageViewEntry* entry = doc.layout.FindViewEntryForPage(doc.currentPage);
+    ASSERT_TRUE(entry && entry->tiles.madeTileCount() > 0);
+    TileBuffer& tile = *entry->tiles.madeTile(0);
+    ASSERT_TRUE(tile.ready());
+    constexpr uint16_t kMark = 0x1234;  // a pixel no drawing of the page leaves
+    DibRow16(*tile.bitmap(), 0)[0] = kMark;
+    Drain();
+    ASSERT_TRUE(gHeard.totalKnown);
+    entry = doc.layout.FindViewEntryForPage(doc.currentPage);
+    ASSERT_TRUE(entry && entry->tiles.madeTileCount() > 0);
+    EXPECT_TRUE(entry->tiles.madeTile(0)->ready());
+    EXPECT_NE(DibRow16(*entry->tiles.madeTile(0)->bitmap(), 0)[0], kMark) << "the page was drawn again";
+    EXPECT_NE(doc.currentPageObject, nullptr);
 }
 
 // A page moved to shows its cached picture at once: the tiles hold it before the worker ran.

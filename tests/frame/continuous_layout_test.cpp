@@ -423,8 +423,8 @@ TEST_F(ContinuousLayoutTest, APageNotDrawnYetShowsItsCachedPictureOfTheRightSize
 }
 
 // A document whose layout ended short of the pages the view shows brings the view back to its
-// last page, which becomes the current one. Giving the pages up draws every tile anew and
-// leaves no page object behind that the next drawing would take as it stands.
+// last page, which becomes the current one. Giving the pages up draws every tile anew, and the
+// page held with a search's marks is no longer taken as it stands.
 TEST_F(ContinuousLayoutTest, ADocumentThatEndsShortOfTheViewBringsItBackToItsLastPage) {
     Open({kWide, kWide, kWide, kWide, kWide});
     ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
@@ -448,10 +448,10 @@ TEST_F(ContinuousLayoutTest, ADocumentThatEndsShortOfTheViewBringsItBackToItsLas
     TileSet drawn(std::move(picture), doc_->zoom, true);
     entry.tiles.TakeTiles(drawn);
     ASSERT_TRUE(entry.tiles.madeTile(0)->ready());
-    ASSERT_NE(doc_->currentPageObject, nullptr);
+    doc_->layout.markedPage = 3;
     EXPECT_TRUE(View().ReleaseEntries(true)) << "the worker draws the pages given up";
     EXPECT_FALSE(View().FindViewEntryForPage(3)->tiles.madeTile(0)->ready());
-    EXPECT_EQ(doc_->currentPageObject, nullptr);
+    EXPECT_EQ(doc_->layout.markedPage, 0);
     EXPECT_EQ(doc_->currentPage, 3) << "the view did not move again";
 }
 

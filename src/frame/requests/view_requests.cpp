@@ -305,8 +305,8 @@ bool PrefillPageFromCache(ViewerDocument& doc, const EngineRequest& request) {
 }
 
 PageLoad PageNeedsLoad(const ViewerDocument& doc) {
-    if (!doc.currentPageObject) return PageLoad::Convert;
     if (doc.layout.continuous()) return PageLoad::Loaded;
+    if (!doc.currentPageObject) return PageLoad::Convert;
     if (doc.hasViewFlag(ViewFlag::Reflow) && !doc.hasViewFlag(ViewFlag::SlideShow) &&
         !IsPageReflowedForView(doc, *doc.currentPageObject))
         return PageLoad::Reflow;
@@ -320,9 +320,7 @@ bool EnsurePageLoaded(ViewerDocument& doc) {
         ReflowPage(doc, *doc.currentPageObject);
         return true;
     }
-    int32_t page = doc.currentPage;
-    // The continuous layout stays where it is: only the page that it gave up is converted again.
-    if (doc.layout.continuous()) return ConvertDocument(doc, page) && page == doc.currentPage;
+    const int32_t page = doc.currentPage;
     if (!GoToPage(doc, page, false)) return false;
     GetFrameContext().currentPage = doc.currentPage;
     SetPageJobPending(doc);

@@ -2,7 +2,6 @@
 // document turned out shorter, the pages the entries show given up when what they hold changed,
 // and the choice between the worker's redraw and the view sent as it stands.
 #include "base/task.h"
-#include "frame/document/conversion_driver.h"
 #include "frame/document/document_reader.h"
 #include "frame/document/engine_request.h"
 #include "frame/document/frame_accessors.h"
@@ -52,12 +51,9 @@ bool PageView::ReleaseEntries(bool all) {
     if (!moved && IsEngineIdle() && !inWorker) EndWorker();
     for (const auto& entry : layout_.entries)
         ReleaseEntryPage(entry->page);
-    // The entries are drawn from the document's page; it is given up too, unless a worker that
-    // could not be ended may still be drawing from it.
-    if (!inWorker && !GetTaskScheduler().isTaskActive(TaskId::Worker)) {
-        ReleaseCurrentPage(doc_);
-        layout_.markedPage = 0;
-    }
+    // The entries are drawn from pages converted as they are drawn; only the page held with its
+    // marks would be taken as it stands, and it is converted anew as well.
+    layout_.markedPage = 0;
     InvalidateTiles();
     return true;
 }

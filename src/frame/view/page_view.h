@@ -97,9 +97,10 @@ class PageView {
     // when the view moved.
     bool ClampToPageCount();
     // The view is held to the page count (ClampToPageCount). With `all` the pages the entries
-    // show are given up and every tile is drawn anew, since what the pages hold changed; the
-    // worker, unless it is the caller, is ended first when the view did not move, so that none
-    // draws from a page given up. True when the worker is to draw the view: it moved, or `all`.
+    // were handed are given up and every tile is drawn anew from pages converted again, since
+    // what the pages hold changed; the worker, unless it is the caller, is ended first when the
+    // view did not move, so that none draws from a page given up. True when the worker is to
+    // draw the view: it moved, or `all`.
     bool ReleaseEntries(bool all);
     // Whether the worker draws the request's view without the pages' cached pictures: the
     // pictures are not in use at all, or the request changed what the pages show (their marks,

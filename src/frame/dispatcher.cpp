@@ -73,12 +73,28 @@ class ViewBitmapsHeld {
     bool kept_, hold_;
 };
 
+// While it lives, the continuous layout is drawn without the pages' cached pictures when the
+// request changed what the pages show; the setting never outlives the worker's run.
+class CachedPicturesLeftOut {
+  public:
+    explicit CachedPicturesLeftOut(const EngineRequest& request) {
+        if (ViewerDocument* document = GetCurrentDocument())
+            document->layout.withoutCachedPictures = PageView::IsFullRedrawRequest(request, *document);
+    }
+    ~CachedPicturesLeftOut() {
+        if (ViewerDocument* document = GetCurrentDocument()) document->layout.withoutCachedPictures = false;
+    }
+    CachedPicturesLeftOut(const CachedPicturesLeftOut&) = delete;
+    CachedPicturesLeftOut& operator=(const CachedPicturesLeftOut&) = delete;
+};
+
 class WorkerJob final : public EngineTask {
   public:
     explicit WorkerJob(RequestPtr request) : EngineTask(TaskId::Worker), request_(std::move(request)) {}
     void run() override {
         if (yieldAllowed()) GetTaskScheduler().switchToMain();
         WaitForBackgroundJob();
+        const CachedPicturesLeftOut pictures(*request_);
         if (!RunWorkerRequest(*request_) || !DrawsAfterwards(request_->kind)) return;
         if (ViewerDocument* document = GetCurrentDocument()) {
             PrefillPageFromCache(*document, *request_);
@@ -224,6 +240,24 @@ bool IgnoredInContinuousLayout(RequestKind kind) {
            kind == RequestKind::SlideShow;
 }
 
+// In the continuous layout a redraw draws the pages that show anew, from pages converted again:
+// what they hold may have changed. A worker at work, or a gesture, draws the view anyway and is
+// not cut short for it, unless the tiles hold marks that are gone; the view is still held to the
+// page count, which the worker it starts draws.
+void DispatchContinuousRedraw(ViewerDocument& document, const EngineRequest& request) {
+    PageView view(document);
+    view.OnRedrawEvent(request.origin);
+    const bool staleTiles = request.origin == KX_EVENT_STOP_SEARCH || request.origin == KX_EVENT_THUMBNAILS;
+    const bool drawing = GetTaskScheduler().isTaskActive(TaskId::Worker) || GetGestureState().type != 0;
+    const int32_t before = document.currentPage;
+    const bool draw = view.ReleaseEntries(/*all=*/staleTiles || !drawing);
+    FollowCurrentPage(document);
+    if (document.currentPage != before)
+        NotifyPageMove(request.origin, request.callback, 1, document.currentPage,
+                       GetFrameContext().pageCount);
+    if (draw) StartWorkerJob(request);
+}
+
 // A redraw ends the first thumbnails. After a search stopped or a thumbnail pass changed, no
 // tile drawn before may be shown again, and the worker draws them anew. Any other redraw only
 // shows the view as it is: a worker at work draws it anyway, and is not cut short for it, nor
@@ -233,6 +267,10 @@ void DispatchRedraw(const EngineRequest& request) {
     EngineState& state = GetEngineState();
     if (state.thumbnailMode == kFirstThumbnails) state.thumbnailMode = 0;
     ViewerDocument* document = GetCurrentDocument();
+    if (document && document->layout.continuous()) {
+        DispatchContinuousRedraw(*document, request);
+        return;
+    }
     if (document) PageView(*document).OnRedrawEvent(request.origin);
     if (request.origin == KX_EVENT_STOP_SEARCH || request.origin == KX_EVENT_THUMBNAILS) {
         if (document) document->tiles.InvalidateAll();

@@ -422,6 +422,39 @@ TEST_F(ContinuousLayoutTest, APageNotDrawnYetShowsItsCachedPictureOfTheRightSize
     GetEngineState().thumbnailsEnabled = false;
 }
 
+// A document whose layout ended short of the pages the view shows brings the view back to its
+// last page, which becomes the current one. Giving the pages up draws every tile anew, and the
+// page held with a search's marks is no longer taken as it stands.
+TEST_F(ContinuousLayoutTest, ADocumentThatEndsShortOfTheViewBringsItBackToItsLastPage) {
+    Open({kWide, kWide, kWide, kWide, kWide});
+    ASSERT_EQ(View().SwitchLayoutMode(LayoutMode::Continuous), LayoutSwitch::Switched);
+    doc_->zoom = GetZoomRange(*doc_).min;
+    View().GoToPageSimple(5, 1);
+    doc_->currentPage = 5;
+    EXPECT_FALSE(View().ReleaseEntries(false)) << "the view stands inside the document";
+    GetFrameContext().pageCount = 3;
+    EXPECT_TRUE(View().ReleaseEntries(false));
+    EXPECT_EQ(doc_->currentPage, 3);
+    EXPECT_EQ(GetFrameContext().currentPage, 3);
+    EXPECT_EQ(View().FindViewEntryForPage(4), nullptr);
+    EXPECT_EQ(View().FindViewEntryForPage(5), nullptr);
+    EXPECT_EQ(RectOf(3).bottom, 799 - View().HalfGapAt(doc_->zoom))
+        << "the last page ends at the view's bottom";
+    EXPECT_TRUE(doc_->overview.behindPage) << "the overview follows the new current page";
+
+    PageViewEntry& entry = *View().FindViewEntryForPage(3);
+    DibPtr picture = CreateDib(RectWidth(entry.rect), RectHeight(entry.rect), 16);
+    ASSERT_TRUE(picture);
+    TileSet drawn(std::move(picture), doc_->zoom, true);
+    entry.tiles.TakeTiles(drawn);
+    ASSERT_TRUE(entry.tiles.madeTile(0)->ready());
+    doc_->layout.markedPage = 3;
+    EXPECT_TRUE(View().ReleaseEntries(true)) << "the worker draws the pages given up";
+    EXPECT_FALSE(View().FindViewEntryForPage(3)->tiles.madeTile(0)->ready());
+    EXPECT_EQ(doc_->layout.markedPage, 0);
+    EXPECT_EQ(doc_->currentPage, 3) << "the view did not move again";
+}
+
 TEST_F(ContinuousLayoutTest, ATurnThatChangesTheFitZoomDropsThePicturesOfTheOldFit) {
     GetEngineState().thumbnailsEnabled = true;
     Open({kWide, kWide, kWide});

@@ -23,8 +23,10 @@
 #include "frame/document/viewer_document.h"
 #include "frame/drawing/page_overview.h"
 #include "frame/requests/background_jobs.h"
+#include "frame/requests/gestures.h"
 #include "frame/view/page_view.h"
 #include "frame/view/shown_page.h"
+#include "graphics/bitmap/dib.h"
 #include "kxengine/kxengine.h"
 #include "long_docx.h"
 #include "present/pptx/deck_builder.h"
@@ -550,6 +552,32 @@ TEST_F(OverlappingEvents, TheScreenIsDrawnAgainWhenTheLayoutReachesTheEnd) {
     EXPECT_GE(gHeard.screensAfterTotal, 1);
 }
 
+// In the continuous layout, the pages drawn while the layout went on are drawn anew once it has
+// reached the end: what they show may have changed with it (the page count on a page, say).
+TEST_F(OverlappingEvents, InContinuousLayoutTheEndOfTheLayoutDrawsThePagesAnew) {
+    ASSERT_NO_FATAL_FAILURE(OpenLongDocumentUntilLoaded());
+    TaskScheduler& scheduler = GetTaskScheduler();
+    Send({.type = kLayoutEvent, .word = 1});
+    for (int i = 0; i < 1000 && (scheduler.isTaskActive(TaskId::Worker) || gHeard.screens == 0); ++i)
+        Tick();
+    ASSERT_TRUE(IsPageCountOpen()) << "the layout goes on";
+    ViewerDocument& doc = *GetCurrentDocument();
+    ASSERT_TRUE(doc.layout.continuous());
+    PageViewEntry* entry = doc.layout.FindViewEntryForPage(doc.currentPage);
+    ASSERT_TRUE(entry && entry->tiles.madeTileCount() > 0);
+    TileBuffer& tile = *entry->tiles.madeTile(0);
+    ASSERT_TRUE(tile.ready());
+    constexpr uint16_t kMark = 0x1234;  // a pixel no drawing of the page leaves
+    DibRow16(*tile.bitmap(), 0)[0] = kMark;
+    Drain();
+    ASSERT_TRUE(gHeard.totalKnown);
+    entry = doc.layout.FindViewEntryForPage(doc.currentPage);
+    ASSERT_TRUE(entry && entry->tiles.madeTileCount() > 0);
+    EXPECT_TRUE(entry->tiles.madeTile(0)->ready());
+    EXPECT_NE(DibRow16(*entry->tiles.madeTile(0)->bitmap(), 0)[0], kMark) << "the page was drawn again";
+    EXPECT_NE(doc.currentPageObject, nullptr);
+}
+
 // A page moved to shows its cached picture at once: the tiles hold it before the worker ran.
 TEST_F(OverlappingEvents, APageMovedToShowsItsCachedPictureAtOnce) {
     ASSERT_NO_FATAL_FAILURE(OpenPages());
@@ -757,6 +785,24 @@ TEST_F(OverlappingEvents, AWorkerWaitsForTheCurrentPagesConversion) {
     EXPECT_TRUE(doc.pageTable[1].thumbnail) << "the conversion was not cut short";
     EXPECT_EQ(gHeard.screensBesideAJob, 0);
     EXPECT_GT(gHeard.screens, before) << "the redraw was drawn once the conversion ended";
+}
+
+// When a scroll of the continuous layout ends, a view whose tiles are complete is sent as it
+// stands at once, without a worker; one whose tiles are not is left to the worker, which draws
+// them.
+TEST_F(OverlappingEvents, TheEndOfAContinuousScrollSendsACompleteViewAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(OpenPages());
+    ASSERT_NO_FATAL_FAILURE(ShowContinuous());
+    ViewerDocument& doc = *GetCurrentDocument();
+    RequestBuilder<GestureScrollRequest> end(RequestKind::GestureScroll, 24, &Listener);
+    end.body.phase = GesturePhase::End;
+    const int before = gHeard.screens;
+    EXPECT_FALSE(GestureScrollStep(doc, end.header)) << "nothing is left to draw";
+    EXPECT_EQ(gHeard.screens, before + 1);
+    for (size_t i = 0; i < doc.layout.entryCount(); ++i)
+        doc.layout.entry(i)->tiles.InvalidateAll();
+    EXPECT_TRUE(GestureScrollStep(doc, end.header)) << "the worker draws the view";
+    EXPECT_EQ(gHeard.screens, before + 1);
 }
 
 // In the continuous layout a held scroll key moves the view step by step. A step that makes

@@ -246,6 +246,26 @@ TEST(TileSet, AfterAScrollTheTilesThatCameIntoViewAreDrawnFirst) {
     EXPECT_EQ(set.renderedView(), moved);
 }
 
+// While the view moves, the tiles are drawn from the side it moves towards: scrolling down, the
+// lowest row first, since that is where the page comes into view; scrolling up, the highest.
+TEST(TileSet, AMovingViewIsDrawnFromTheSideItMovesTowards) {
+    const struct {
+        uint8_t direction;  // the document's scroll-direction bits
+        std::vector<int32_t> rows;
+    } cases[] = {{2, {200, 100}}, {0, {100, 200}}, {1, {100, 200}}};
+    for (const auto& c : cases) {
+        TileSet set;
+        const Rect page{0, 0, 99, 399};
+        set.Layout(100, {100, 100}, page, page);
+        RenderContext context;
+        context.scrollDirection = c.direction;
+        ComputeScrollExposedRects(context, {0, 0, 99, 99}, {0, 150, 99, 249}, {0, 150});
+        gDrawnAt.clear();
+        ASSERT_EQ(set.RenderTiles(context, ViewState{}, &RecordRow, nullptr, 0xFFFFFF), 1);
+        EXPECT_EQ(gDrawnAt, c.rows) << int(c.direction);
+    }
+}
+
 // A page whose every pixel tells where on the page it lies, in tiles of 70 x 50 (the last
 // column and row cut short), all ready.
 void PatternPage(TileSet& set, int32_t width, int32_t height) {

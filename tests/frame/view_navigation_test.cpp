@@ -604,26 +604,32 @@ TEST_F(TouchQueryTest, ViewChangesShowTheViewAtOnceAndEveryScrollIsAnswered) {
     Close();
 }
 
-// A redraw after a search stopped draws the pages of the continuous layout anew, as it does the
-// single page: what their tiles held may show the search's marks.
-TEST_F(TouchQueryTest, ARedrawAfterASearchStoppedDrawsTheContinuousPagesAnew) {
-    ASSERT_TRUE(Open(document_));
-    Send({kLayout, 0, {1}});
-    ViewerDocument& doc = *GetCurrentDocument();
-    ASSERT_TRUE(doc.layout.continuous());
-    PageViewEntry* entry = doc.layout.FindViewEntryForPage(doc.currentPage);
-    ASSERT_TRUE(entry && entry->tiles.madeTileCount() > 0);
-    TileBuffer& tile = *entry->tiles.madeTile(0);
-    ASSERT_TRUE(tile.ready());
-    constexpr uint16_t kMark = 0x1234;  // a pixel no drawing of the page leaves
-    DibRow16(*tile.bitmap(), 0)[0] = kMark;
-    Send({KX_EVENT_STOP_SEARCH});
-    entry = doc.layout.FindViewEntryForPage(doc.currentPage);
-    ASSERT_TRUE(entry && entry->tiles.madeTileCount() > 0);
-    const TileBuffer& drawn = *entry->tiles.madeTile(0);
-    EXPECT_TRUE(drawn.ready());
-    EXPECT_NE(DibRow16(*drawn.bitmap(), 0)[0], kMark) << "the tile was drawn again";
-    Close();
+// A redraw draws the pages of the continuous layout anew, from the pages converted again: what
+// their tiles held may show a search's marks, or a page that has changed since. The host's own
+// redraw does so as well as the one after a search stopped.
+TEST_F(TouchQueryTest, ARedrawDrawsTheContinuousPagesAnew) {
+    for (const uint16_t redraw : {uint16_t(KX_EVENT_STOP_SEARCH), uint16_t(KX_EVENT_REDRAW)}) {
+        ASSERT_TRUE(Open(document_));
+        Send({kLayout, 0, {1}});
+        ViewerDocument& doc = *GetCurrentDocument();
+        ASSERT_TRUE(doc.layout.continuous());
+        PageViewEntry* entry = doc.layout.FindViewEntryForPage(doc.currentPage);
+        ASSERT_TRUE(entry && entry->tiles.madeTileCount() > 0);
+        TileBuffer& tile = *entry->tiles.madeTile(0);
+        ASSERT_TRUE(tile.ready());
+        constexpr uint16_t kMark = 0x1234;  // a pixel no drawing of the page leaves
+        DibRow16(*tile.bitmap(), 0)[0] = kMark;
+        const PageObjectPage* before = doc.currentPageObject;
+        ASSERT_NE(before, nullptr);
+        Send({redraw});
+        entry = doc.layout.FindViewEntryForPage(doc.currentPage);
+        ASSERT_TRUE(entry && entry->tiles.madeTileCount() > 0);
+        const TileBuffer& drawn = *entry->tiles.madeTile(0);
+        EXPECT_TRUE(drawn.ready()) << redraw;
+        EXPECT_NE(DibRow16(*drawn.bitmap(), 0)[0], kMark) << redraw << ": the tile was drawn again";
+        EXPECT_NE(doc.currentPageObject, nullptr) << redraw << ": the current page is converted again";
+        Close();
+    }
 }
 
 // In the continuous layout the page moved to is sent as soon as it is drawn, before the pages

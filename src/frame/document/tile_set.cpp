@@ -540,10 +540,18 @@ int TileSet::RenderTiles(const RenderContext& context, const ViewState& view, Ti
         return (!RectIsEmpty(context.horizontalStrip) && Meets(tile, context.horizontalStrip)) ||
                (!RectIsEmpty(context.verticalStrip) && Meets(tile, context.verticalStrip));
     };
+    constexpr uint8_t kMovingRight = 1, kMovingDown = 2;
+    const bool moving = !(context.previousView == context.currentView);
+    const bool rightToLeft = moving && (context.scrollDirection & kMovingRight);
+    const bool bottomUp = moving && (context.scrollDirection & kMovingDown);
+    const int32_t rows = range.lastRow - range.firstRow + 1;
+    const int32_t columns = range.lastColumn - range.firstColumn + 1;
     // The tiles under the strips first, then the rest of the view.
     for (const bool strips : {true, false}) {
-        for (int32_t row = range.firstRow; row <= range.lastRow; ++row) {
-            for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
+        for (int32_t r = 0; r < rows; ++r) {
+            const int32_t row = bottomUp ? range.lastRow - r : range.firstRow + r;
+            for (int32_t c = 0; c < columns; ++c) {
+                const int32_t column = rightToLeft ? range.lastColumn - c : range.firstColumn + c;
                 if (exposed(column, row) != strips) continue;
                 if (!RenderTile(column, row, context, view, drawTile, drawContext, background)) return 0;
             }

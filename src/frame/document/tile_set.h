@@ -129,6 +129,9 @@ struct RenderContext {
     Rect currentView;
     Rect horizontalStrip = kEmptyRect;  // whole rows that came in at the top or bottom
     Rect verticalStrip = kEmptyRect;    // whole columns that came in at the left or right
+    // The document's scroll-direction bits (1: the view moves right, 2: down). While the view
+    // moves, the tiles are drawn from the side it moves towards.
+    uint8_t scrollDirection = 0;
 };
 
 // The context of a render after the view moved by `delta` from `previousView` to `currentView`:

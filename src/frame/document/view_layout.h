@@ -76,6 +76,9 @@ struct ViewLayout {
     int32_t markedPage = 0;
     // The fit zoom that the page table's pictures were last held to (PageView::UpdateFitZoom).
     int32_t picturesFitZoom = 0;
+    // While the worker draws a request that changed what the pages show, their cached pictures
+    // are not put on the tiles (PageView::IsFullRedrawRequest).
+    bool withoutCachedPictures = false;
 };
 
 // Whether the document may be shown in continuous layout at all.

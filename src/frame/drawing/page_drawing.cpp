@@ -147,7 +147,8 @@ int RenderInto(ViewerDocument& doc, TileSet& tiles, const Rect& visiblePage) {
     // A tile of a grid page is drawn from the cell at its corner.
     if (const PageGridInfo* grid = CurrentGridInfo(doc))
         tiles.UpdateGridPositions({.doc = doc, .grid = *grid}, visiblePage);
-    RenderContext context{.previousView = visiblePage, .currentView = visiblePage};
+    RenderContext context{
+        .previousView = visiblePage, .currentView = visiblePage, .scrollDirection = doc.scrollDirection};
     // After a scroll the part of the page that came into view is drawn first.
     if (const Rect& before = tiles.renderedView(); !RectIsEmpty(before) && before != visiblePage)
         ComputeScrollExposedRects(context, before, visiblePage,

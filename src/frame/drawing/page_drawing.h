@@ -47,8 +47,8 @@ ComposedScreen ScreenStillShown(const ViewerDocument& doc);
 int32_t GetPrintZoom(const ViewerDocument& doc, int32_t fitZoom);
 
 // What of the continuous layout a redraw brings up to date: every page that shows, or only
-// the current page's, which the host is sent first.
-enum class ViewPart { Whole, CurrentEntry };
+// the current page's, which the host is sent first; or nothing, the tiles being complete.
+enum class ViewPart { Whole, CurrentEntry, AsDrawn };
 // Brings the current page's tiles up to date for the view; raises on a cancel.
 void RedrawView(ViewerDocument& doc, ViewPart part = ViewPart::Whole);
 // Draws the current page whole at the document's zoom into the page picture (pageDib), as the

@@ -128,7 +128,8 @@ bool PageView::RenderEntry(PageViewEntry& entry) {
     RectOffset(area, -entry.rect.left, -entry.rect.top);
     const TileSize tileSize{std::min(RectWidth(layout_.viewRect), size.width),
                             std::min(RectHeight(layout_.viewRect), size.height)};
-    RenderContext context{.previousView = visible, .currentView = visible};
+    RenderContext context{
+        .previousView = visible, .currentView = visible, .scrollDirection = doc_.scrollDirection};
     // After a scroll the part of the page that came into view is drawn first.
     if (const Rect& before = entry.tiles.renderedView(); !RectIsEmpty(before) && before != visible)
         ComputeScrollExposedRects(context, before, visible,

@@ -101,9 +101,19 @@ bool LayoutFinishedCheck(ViewerDocument& doc, KxResultCallback callback) {
            doc.mode != kPageImageMode;
 }
 
+// In the continuous layout the pages are placed again for what the step laid out, and held to
+// the page count once it is known; once the layout has reached the end, the pages drawn while
+// it went on are drawn anew from their final layout. A view held back to the last page tells
+// the host of its new current page.
 void RedrawAfterLayout(ViewerDocument& doc, bool redraw, KxResultCallback callback) {
     if (doc.layout.continuous()) {
-        PageView(doc).RelayoutAfterViewChange(doc.zoom);
+        PageView view(doc);
+        view.RelayoutAfterViewChange(doc.zoom);
+        const int32_t before = doc.currentPage;
+        view.ReleaseEntries(/*all=*/redraw);
+        FollowCurrentPage(doc);
+        if (doc.currentPage != before)
+            NotifyPageMove(kRedrawOrigin, callback, 1, doc.currentPage, GetFrameContext().pageCount);
         redraw = true;
     }
     if (!redraw) return;

@@ -347,12 +347,27 @@ static void ShowCachedPicturesWhileScrolling(ViewerDocument& doc) {
     if (slowPages) view.CheckCachedBitmaps(kAnySizeOfPicture);
 }
 
+// When a scroll of the continuous layout ends, the tiles that left the view go, and the pages
+// the steps showed as stretched pictures take only pictures of their size. What still lacks its
+// tiles is left to the worker (true); a view that is complete is sent as it stands at once.
+static bool FinishContinuousScroll(ViewerDocument& doc, const EngineRequest& request) {
+    constexpr uint32_t kOnlyExactSize = 2;
+    PageView view(doc);
+    if (!view.continuous()) return false;
+    view.RemoveOutside(view.GetViewRect());
+    view.ReleaseHiddenTiles();
+    view.CheckCachedBitmaps(kOnlyExactSize);
+    if (view.StartRedrawJob(view.GetViewRect())) return true;
+    SendDrawBitmap(request, ViewPart::AsDrawn);
+    return false;
+}
+
 bool GestureScrollStep(ViewerDocument& doc, const EngineRequest& request) {
     GestureState& gesture = GetGestureState();
     const auto& step = request.payload<GestureScrollRequest>();
     if (step.phase != GesturePhase::Step || !IsScrollGesture(gesture.type)) {
         ClearGesture();
-        return false;
+        return step.phase == GesturePhase::End && FinishContinuousScroll(doc, request);
     }
     if (!IsEngineIdle()) return false;
     const Point before = GetScrollPosition(doc);

@@ -286,31 +286,9 @@ int RunViewRequest(EngineRequest& request) {
     }
 }
 
-namespace {
-
-// The requests whose screen is not the current page as the cache keeps it: a GIF frame, a
-// search, a touch selection, a layout step's redraw, a text run, and the redraw of a thumbnail
-// pass.
-bool SkipsPrefill(const EngineRequest& request) {
-    constexpr uint16_t kLayoutRedraw = 25;
-    switch (request.kind) {
-        case RequestKind::GifFrame:
-        case RequestKind::Search:
-        case RequestKind::TouchString:
-        case RequestKind::TextRun:
-            return true;
-        case RequestKind::Redraw:
-            return request.origin == KX_EVENT_THUMBNAILS;
-        default:
-            return static_cast<uint16_t>(request.kind) == kLayoutRedraw;
-    }
-}
-
-}  // namespace
-
 bool PrefillPageFromCache(ViewerDocument& doc, const EngineRequest& request) {
     if ((doc.layout.continuous()) || doc.mode != 0 || !IsPageOverviewAvailable(doc) ||
-        SkipsPrefill(request) || doc.tiles.HasBitmap())
+        PageView::IsFullRedrawRequest(request, doc) || doc.tiles.HasBitmap())
         return false;
     int32_t width = 0, height = 0;
     if (!GetCachedPageImageSize(doc, doc.currentPage, width, height)) return false;
@@ -413,7 +391,7 @@ ScreenSent SendDrawBitmap(const EngineRequest& request, ViewPart part) {
     const bool mayReuse = request.kind == RequestKind::TextRun || request.kind == RequestKind::ScreenAgain;
     ComposedScreen screen = mayReuse ? ScreenStillShown(*doc) : ComposedScreen{};
     if (!screen.pixels) {
-        RedrawView(*doc, part);
+        if (part != ViewPart::AsDrawn) RedrawView(*doc, part);
         screen = ComposeViewScreen(*doc, GetEngineState().initOption != 0);
         if (!screen.pixels) return ScreenSent::NoScreen;
         KeepShownScreen(*doc, screen);

@@ -74,6 +74,7 @@ LayoutSwitch PageView::SwitchLayoutMode(LayoutMode mode) {
     RemoveOutside(layout_.viewRect);
     constexpr uint32_t kCachedPictureChecks = 3;
     CheckCachedBitmaps(kCachedPictureChecks);
+    ReleaseHiddenTiles();
     return LayoutSwitch::Switched;
 }
 

@@ -19,6 +19,7 @@
 
 namespace kx {
 
+struct EngineRequest;
 class PageObjectPage;
 struct ScrollRequest;
 class ViewerDocument;
@@ -86,6 +87,28 @@ class PageView {
     void ClearEntries();
     // A converted page for the entry that shows it; false (the page not taken) without one.
     bool SetEntryPage(PageObjectPage* pageObject, int32_t page);
+    // Deletes the page that the page's entry was handed, when it holds one.
+    void ReleaseEntryPage(int32_t page);
+
+    // --- Redraws of the continuous layout --------------------------------------------------
+    // When the document turned out shorter than the pages the view shows (its layout ended
+    // before them), the view goes to the last page, which becomes the current one; a worker
+    // that was drawing the pages gone is ended first, unless the caller is that worker. True
+    // when the view moved.
+    bool ClampToPageCount();
+    // The view is held to the page count (ClampToPageCount). With `all` the pages the entries
+    // were handed are given up and every tile is drawn anew from pages converted again, since
+    // what the pages hold changed; the worker, unless it is the caller, is ended first when the
+    // view did not move, so that none draws from a page given up. True when the worker is to
+    // draw the view: it moved, or `all`.
+    bool ReleaseEntries(bool all);
+    // Whether the worker draws the request's view without the pages' cached pictures: the
+    // pictures are not in use at all, or the request changed what the pages show (their marks,
+    // an animation's frame, a thumbnail pass).
+    static bool IsFullRedrawRequest(const EngineRequest& request, const ViewerDocument& doc);
+    // Whether a redraw of the area must go to the worker: an entry there still lacks its size or
+    // its tiles, or the current page its object. False when the view can be sent as it stands.
+    bool StartRedrawJob(const Rect& area) const;
 
     // The entry under the point, else the one whose centre is nearest; null without entries.
     PageViewEntry* FindEntryAtPoint(Point point) const;

@@ -252,7 +252,7 @@ ScreenPosition PageView::GetScreenPos() const {
 void PageView::CheckCachedBitmap(PageViewEntry& entry, uint32_t flags) {
     constexpr uint32_t kOnlyExactSize = 2;
     int32_t imageWidth = 0, imageHeight = 0;
-    if (entry.page == layout_.markedPage || !IsPageOverviewAvailable(doc_) ||
+    if (entry.page == layout_.markedPage || layout_.withoutCachedPictures || !IsPageOverviewAvailable(doc_) ||
         !GetCachedPageImageSize(doc_, entry.page, imageWidth, imageHeight))
         return;
     // A set not laid out yet is measured by the place its page was given.

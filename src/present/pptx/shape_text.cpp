@@ -149,9 +149,17 @@ OpcString ThemeFace(const TextContext& context, OpcString face, OpcString Typefa
     return OpcString("Arial");
 }
 
+// A run's formats by the script of its characters.
 struct RunFormatChoice {
-    SlideRunFormat latin, eastAsian;
+    SlideRunFormat latin, eastAsian, symbol;
 };
+
+// Whether a level names a symbol face (a:sym): only then do symbol codes leave the Latin face.
+bool NamesSymbolFace(std::span<const RunProperties* const> levels) {
+    for (const RunProperties* level : levels)
+        if (level && level->typefaces && !level->typefaces->symbol.empty()) return true;
+    return false;
+}
 
 // A run whose first level to give a capitalisation gives "all" is shown in capitals.
 bool ShownInCapitals(const RunLevels& levels) {
@@ -200,11 +208,16 @@ RunFormatChoice FormatOfRun(TextContext& context, const RunLevels& levels, const
         context.colors.scheme->resolve("hlink", color, context.colors.mapping);
     format.red = color.red, format.green = color.green, format.blue = color.blue;
 
-    RunFormatChoice choice{format, format};
+    RunFormatChoice choice{format, format, format};
     choice.latin.face = Utf8ToWString(
         ThemeFace(context, ResolveLatinTypeface(context.sources.themeFont, all), &TypefaceSet::latin));
     choice.eastAsian.face = Utf8ToWString(ThemeFace(
         context, ResolveEastAsianTypeface(context.sources.themeFont, all), &TypefaceSet::eastAsian));
+    choice.symbol.face =
+        NamesSymbolFace(all)
+            ? Utf8ToWString(ThemeFace(context, ResolveSymbolTypeface(context.sources.themeFont, all),
+                                      &TypefaceSet::symbol))
+            : choice.latin.face;
     return choice;
 }
 
@@ -213,13 +226,18 @@ bool IsEastAsian(char16_t ch) {
            (ch >= 0xF900 && ch <= 0xFAFF) || (ch >= 0xFF00 && ch <= 0xFFEF);
 }
 
+// Codes of the private area where symbol faces keep their characters.
+bool IsSymbolCode(char16_t ch) {
+    return ch >= 0xF000 && ch <= 0xF0FF;
+}
+
 void AppendCells(SlideParagraph& paragraph, std::span<const char16_t> units, const RunFormatChoice& format,
                  SlideRunFormatTable& formats) {
-    std::optional<uint32_t> latin, eastAsian;
+    std::optional<uint32_t> latin, eastAsian, symbol;
     for (char16_t ch : units) {
-        const bool wide = IsEastAsian(ch);
-        std::optional<uint32_t>& index = wide ? eastAsian : latin;
-        if (!index) index = formats.Intern(wide ? format.eastAsian : format.latin);
+        const bool wide = IsEastAsian(ch), coded = IsSymbolCode(ch);
+        std::optional<uint32_t>& index = wide ? eastAsian : coded ? symbol : latin;
+        if (!index) index = formats.Intern(wide ? format.eastAsian : coded ? format.symbol : format.latin);
         // Hebrew and Arabic letters run right to left; a run's language alone turns no Latin text.
         const bool script = ch >= 0x0590 && ch <= 0x06FF;
         paragraph.cells.push_back({.format = *index, .ch = ch, .direction = uint16_t(script ? 1 : 0)});

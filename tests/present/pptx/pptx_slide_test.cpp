@@ -482,6 +482,34 @@ TEST_F(PptxSlideTest, OnlyRightToLeftLettersTurnARightToLeftParagraph) {
     EXPECT_EQ(slide.shapes[2]->text->paragraphs.at(0)->rightToLeft, 0) << "no rtl asked";
 }
 
+// Symbol codes (U+F0xx) are drawn in the symbol face that the run names; without one they stay in
+// the run's face, which then holds them.
+TEST_F(PptxSlideTest, SymbolCodesTakeTheSymbolFaceTheRunNames) {
+    const std::string latin = R"(<a:latin typeface="Georgia"/>)";
+    DeckSpec spec;
+    spec.slides.push_back(
+        {.shapes =
+             Shape(2, kBox,
+                   Para("A&#xF0E0;", "", "<a:rPr>" + latin + R"(<a:sym typeface="Wingdings"/></a:rPr>)")) +
+             Shape(3, kBox, Para("B&#xF0E0;", "", "<a:rPr>" + latin + "</a:rPr>"))});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), 2u);
+    const struct {
+        size_t shape;
+        const char* letterFace;
+        const char* symbolFace;
+    } cases[] = {{0, "Georgia", "Wingdings"}, {1, "Georgia", "Georgia"}};
+    for (const auto& [shape, letterFace, symbolFace] : cases) {
+        const SlideParagraph& paragraph = *slide.shapes[shape]->text->paragraphs.at(0);
+        ASSERT_EQ(paragraph.cells.size(), 2u) << shape;
+        EXPECT_EQ(paragraph.cells[1].ch, u'\uF0E0') << shape;
+        EXPECT_TRUE(info_->runFormats.At(paragraph.cells[0].format)->face == WString::FromCStr(letterFace))
+            << shape;
+        EXPECT_TRUE(info_->runFormats.At(paragraph.cells[1].format)->face == WString::FromCStr(symbolFace))
+            << shape;
+    }
+}
+
 TEST_F(PptxSlideTest, OwnListStylesOutrankTheDefaultStyle) {
     DeckSpec spec;
     spec.defaultTextStyle =

@@ -298,8 +298,8 @@ void SetBullet(TextContext& context, SlideParagraph& paragraph, const ParagraphL
     paragraph.bullet = std::move(bullet);
 }
 
-void SetParagraphFormat(TextContext& context, SlideParagraph& paragraph, const ParagraphLevels& levels) {
-    paragraph.alignment = Alignment(levels, context.sources.masterFirstParagraph);
+void SetParagraphFormat(SlideParagraph& paragraph, const ParagraphLevels& levels) {
+    paragraph.alignment = Alignment(levels);
     paragraph.leftMargin = std::max(LeftMargin(levels), 0);
     paragraph.firstIndent = std::max(TextStart(levels), 0);
     paragraph.lineSpacing = LineSpacing(levels);
@@ -323,7 +323,7 @@ void ConvertParagraph(TextContext& context, SlideShape& shape, const TextParagra
     (void)frame;
 
     auto paragraph = std::make_unique<SlideParagraph>();
-    SetParagraphFormat(context, *paragraph, levels);
+    SetParagraphFormat(*paragraph, levels);
     SlideRunFormatTable& formats = context.slide.info().runFormats;
 
     std::optional<SlideRunFormat> firstRun;

@@ -126,12 +126,11 @@ OpcString BulletFontName(const ParagraphLevels& levels) {
     return {};
 }
 
-int32_t Alignment(const ParagraphLevels& levels, const ParagraphProperties* masterFirstParagraph) {
+int32_t Alignment(const ParagraphLevels& levels) {
     const auto all = levels.all();
-    constexpr size_t kOwnAndPlaceholderLevels = 4;
     auto align = [](const ParagraphProperties& p) { return p.align; };
-    std::optional<TextAlign> given = FirstGiven(all.first(kOwnAndPlaceholderLevels), align);
-    if (!given && masterFirstParagraph) given = masterFirstParagraph->align;
+    std::optional<TextAlign> given = FirstGiven(all.first(ParagraphLevels::kPlaceholderLevels), align);
+    if (!given && levels.masterFirst) given = levels.masterFirst->align;
     if (!given) given = FirstGiven(all, align);
     return given ? AlignmentCode(*given) : kAlignLeft;
 }

@@ -28,9 +28,8 @@ int32_t BulletSizePct(const ParagraphLevels& levels);
 OpcString BulletFontName(const ParagraphLevels& levels);
 
 // The PowerPoint alignment code. Date, footer and slide-number placeholders align like the
-// master's first paragraph (`masterFirstParagraph`) where neither their own levels nor the
-// placeholders' list styles say.
-int32_t Alignment(const ParagraphLevels& levels, const ParagraphProperties* masterFirstParagraph);
+// master's first paragraph where neither their own levels nor the placeholders' list styles say.
+int32_t Alignment(const ParagraphLevels& levels);
 // The left margin of the first level that gives one (twips); 0.
 int32_t LeftMargin(const ParagraphLevels& levels);
 // Where the first line starts: that level's margin plus its own indent (twips); 0.

@@ -535,6 +535,26 @@ TEST_F(PptxSlideTest, OwnListStylesOutrankTheDefaultStyle) {
     EXPECT_EQ(date.left, 1440) << "the date takes the master's box";
 }
 
+// A footer, date or slide number that no list style sizes or aligns follows the first paragraph of
+// its master's placeholder, ahead of the default text style.
+TEST_F(PptxSlideTest, AFooterFollowsTheFirstParagraphOfItsMastersPlaceholder) {
+    DeckSpec spec;
+    spec.defaultTextStyle =
+        R"(<p:defaultTextStyle><a:lvl1pPr algn="l"><a:defRPr sz="1800"/></a:lvl1pPr></p:defaultTextStyle>)";
+    const std::string footer = R"(<p:ph type="ftr" sz="quarter" idx="11"/>)";
+    spec.masterShapes =
+        Shape(2, kBox, Para("footer", R"(<a:pPr algn="ctr"><a:defRPr sz="1100"/></a:pPr>)"), footer);
+    spec.slides.push_back({.shapes = Shape(3, "", Para("mine"), footer) + Shape(4, kBox, Para("plain"))});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), 2u);
+    const SlideParagraph& own = *slide.shapes[0]->text->paragraphs.at(0);
+    EXPECT_EQ(FormatOf(own).size, 11);
+    EXPECT_EQ(own.alignment, kAlignCentre);
+    const SlideParagraph& plain = *slide.shapes[1]->text->paragraphs.at(0);
+    EXPECT_EQ(FormatOf(plain).size, 18) << "a shape that is no such placeholder";
+    EXPECT_EQ(plain.alignment, kAlignLeft);
+}
+
 TEST_F(PptxSlideTest, AutomaticNumbersCountPerLevel) {
     DeckSpec spec;
     auto numbered = [](const char* text, int level, int startAt = 1) {

@@ -122,6 +122,41 @@ TEST_F(PptxSlideTest, ColoursFollowTheMastersMappingAndTheStyleReferences) {
 
 // A gradient that lists no stops names no colour: the shape takes its style's fill, and without a
 // style it is left unfilled; neither is filled black.
+// A shadow comes from the shape's own effects, else from the theme's effect style that its style
+// names when that style starts with an outer shadow; a fill reference above 1000 names a
+// background fill style.
+TEST_F(PptxSlideTest, ShadowsAndBackgroundFillStylesComeFromTheThemeWhereTheShapeNamesThem) {
+    DeckSpec spec;
+    auto style = [](const char* fill, const char* effect) {
+        return std::string(
+                   R"(<p:style><a:lnRef idx="0"><a:schemeClr val="accent1"/></a:lnRef><a:fillRef idx=")") +
+               fill + R"("><a:schemeClr val="accent2"/></a:fillRef><a:effectRef idx=")" + effect +
+               R"("><a:schemeClr val="accent1"/></a:effectRef>)"
+               R"(<a:fontRef idx="minor"><a:schemeClr val="tx1"/></a:fontRef></p:style>)";
+    };
+    const std::string ownShadow = kBox + R"(<a:effectLst><a:outerShdw dist="38100" dir="5400000">)"
+                                         R"(<a:srgbClr val="FF0000"><a:alpha val="50000"/></a:srgbClr>)"
+                                         R"(</a:outerShdw></a:effectLst>)";
+    spec.slides.push_back({.shapes = Shape(2, ownShadow, "", "", style("1", "2")) +
+                                     Shape(3, kBox, "", "", style("1002", "2")) +
+                                     Shape(4, kBox, "", "", style("1", "1"))});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), 3u);
+    const SlideShadowProps* own = slide.shapes[0]->shadow.get();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->offsetX, 0);
+    EXPECT_EQ(own->offsetY, 38100 / 575) << "straight down, in the model's units";
+    EXPECT_EQ(own->color, (SlideRgb{255, 0, 0}));
+    EXPECT_NEAR(own->opacity, 127, 1);
+    const SlideShadowProps* styled = slide.shapes[1]->shadow.get();
+    ASSERT_NE(styled, nullptr);
+    EXPECT_EQ(styled->offsetX, 12700 / 575);
+    EXPECT_EQ(styled->offsetY, 0);
+    ASSERT_NE(slide.shapes[1]->fill, nullptr);
+    EXPECT_EQ(slide.shapes[1]->fill->color, (SlideRgb{0x12, 0x34, 0x56})) << "the second background style";
+    EXPECT_EQ(slide.shapes[2]->shadow, nullptr) << "an effect style without a shadow";
+}
+
 TEST_F(PptxSlideTest, AGradientWithoutStopsTakesTheFillItsStyleGives) {
     DeckSpec spec;
     const std::string style = R"(<p:style><a:lnRef idx="0"><a:schemeClr val="accent1"/></a:lnRef>)"

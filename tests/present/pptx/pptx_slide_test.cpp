@@ -692,6 +692,43 @@ TEST_F(PptxSlideTest, BackgroundsComeFromTheSlideOrItsLayout) {
     }
 }
 
+// A background's gradient takes its colours from its first two stops, a lone stop leaving the
+// second at the colour it starts from (the page's white); a pattern its two colours; noFill gives
+// no background of the slide's own.
+TEST_F(PptxSlideTest, BackgroundGradientsAndPatternsTakeTheirColours) {
+    auto own = [](const std::string& fill) {
+        return "<p:bg><p:bgPr>" + fill + "<a:effectLst/></p:bgPr></p:bg>";
+    };
+    const std::string gradient = R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="00FF00"/></a:gs>)"
+                                 R"(</a:gsLst><a:lin ang="5400000"/></a:gradFill>)";
+    const std::string pattern = R"(<a:pattFill prst="pct50"><a:fgClr><a:srgbClr val="FF0000"/></a:fgClr>)"
+                                R"(<a:bgClr><a:srgbClr val="0000FF"/></a:bgClr></a:pattFill>)";
+    for (const std::string* fill : {&gradient, &pattern}) {
+        slides_.clear();
+        DeckSpec spec;
+        spec.slides.push_back({.background = own(*fill)});
+        const SlideFillProps* background = FirstSlide(spec).background.get();
+        ASSERT_NE(background, nullptr);
+        ASSERT_NE(background->detail, nullptr);
+        if (fill == &gradient) {
+            EXPECT_EQ(background->kind, SlideFillKind::Gradient);
+            ASSERT_NE(background->detail->gradient, nullptr);
+            EXPECT_EQ(background->detail->gradient->color1, (SlideRgb{0, 255, 0}));
+            EXPECT_EQ(background->detail->gradient->color2, (SlideRgb{255, 255, 255}));
+        } else {
+            EXPECT_EQ(background->kind, SlideFillKind::Pattern);
+            ASSERT_NE(background->detail->pattern, nullptr);
+            EXPECT_EQ(background->detail->pattern->foreground, (SlideRgb{255, 0, 0}));
+            EXPECT_EQ(background->detail->pattern->background, (SlideRgb{0, 0, 255}));
+            EXPECT_NE(background->detail->pattern->index, uint32_t(kSlideUnset));
+        }
+    }
+    slides_.clear();
+    DeckSpec spec;
+    spec.slides.push_back({.background = own("<a:noFill/>")});
+    EXPECT_EQ(FirstSlide(spec).background, nullptr);
+}
+
 // A shape that shows the background takes the one the slide shows: its own or its layout's, else
 // its master's, never the colour its fill record starts with.
 TEST_F(PptxSlideTest, AShapeThatShowsTheBackgroundTakesTheOneTheSlideShows) {

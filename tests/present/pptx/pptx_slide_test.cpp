@@ -349,6 +349,55 @@ TEST_F(PptxSlideTest, TableCellsPastTheGridAndDeepLevelsStayInBounds) {
     EXPECT_EQ(TextOf(*slide.shapes[1]->text->paragraphs.at(0)), u"deep");
 }
 
+// A spanning cell is one rectangle as wide as its columns and the cell it covers makes none; an
+// empty cell without a fill makes none either. Each border a cell gives is a line of its own, so an
+// inner border given on both sides is drawn twice; a diagonal of noFill is none.
+TEST_F(PptxSlideTest, TableCellsSpanTheirColumnsAndDrawEachBorderTheyGive) {
+    auto line = [](const char* side,
+                   const char* fill = R"(<a:solidFill><a:srgbClr val="000000"/></a:solidFill>)") {
+        return std::string("<a:") + side + R"( w="12700">)" + fill + "</a:" + side + ">";
+    };
+    auto text = [](const char* t) { return "<a:txBody><a:bodyPr/><a:lstStyle/>" + Para(t) + "</a:txBody>"; };
+    const std::string red = R"(<a:solidFill><a:srgbClr val="FF0000"/></a:solidFill>)";
+    const std::string rows = R"(<a:tr h="457200"><a:tc gridSpan="2">)" + text("A") + "<a:tcPr>" +
+                             line("lnL") + "</a:tcPr></a:tc>" + R"(<a:tc hMerge="1">)" + text("") +
+                             R"(<a:tcPr/></a:tc></a:tr><a:tr h="457200"><a:tc>)" + text("B") + "<a:tcPr>" +
+                             line("lnR") + line("lnTlToBr", "<a:noFill/>") + line("lnBlToTr") + red +
+                             "</a:tcPr></a:tc><a:tc><a:tcPr>" + line("lnL") + "</a:tcPr></a:tc></a:tr>";
+    DeckSpec spec;
+    spec.slides.push_back(
+        {.shapes =
+             R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="2" name="t"/><p:cNvGraphicFramePr/><p:nvPr/>)"
+             R"(</p:nvGraphicFramePr><p:xfrm><a:off x="914400" y="914400"/><a:ext cx="1828800" cy="914400"/>)"
+             R"(</p:xfrm><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/table">)"
+             R"(<a:tbl><a:tblGrid><a:gridCol w="914400"/><a:gridCol w="914400"/></a:tblGrid>)" +
+             rows + "</a:tbl></a:graphicData></a:graphic></p:graphicFrame>"});
+    PptxSlide& slide = FirstSlide(spec);
+    const struct {
+        int32_t type, left, top, width, height;
+        bool flipV;
+    } expected[] = {
+        {1, 1440, 1440, 2880, 720, false},  // A over both columns
+        {1, 1440, 2160, 1440, 720, false},  // B, filled
+        {20, 1440, 1440, 0, 720, false},    // A's left
+        {20, 2880, 2160, 0, 720, false},    // B's right
+        {20, 1440, 2160, 1440, 720, true},  // B's rising diagonal
+        {20, 2880, 2160, 0, 720, false},    // the empty cell's left, over B's right
+    };
+    ASSERT_EQ(slide.shapes.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const SlideShape& shape = *slide.shapes[i];
+        EXPECT_EQ(shape.shapeType, expected[i].type) << i;
+        EXPECT_EQ(shape.left, expected[i].left) << i;
+        EXPECT_EQ(shape.top, expected[i].top) << i;
+        EXPECT_EQ(shape.width, expected[i].width) << i;
+        EXPECT_EQ(shape.height, expected[i].height) << i;
+        EXPECT_EQ(shape.FlipV(), expected[i].flipV) << i;
+    }
+    ASSERT_NE(slide.shapes[1]->fill, nullptr);
+    EXPECT_EQ(slide.shapes[1]->fill->color, (SlideRgb{255, 0, 0}));
+}
+
 TEST_F(PptxSlideTest, StrikeThroughIsTheFirstLevelThatGivesIt) {
     const struct {
         const char* listStyle;

@@ -327,6 +327,32 @@ TEST_F(PptxSlideTest, AGroupHoldsItsWordArtOnce) {
     EXPECT_EQ(art.wordArtText, WString::FromCStr("Wave"));
 }
 
+// The layout's shapes come first, unless the slide hides master shapes; an sp without geometry
+// becomes a text box when it holds text and nothing otherwise; a hidden one stays, not shown.
+TEST_F(PptxSlideTest, TheNodesOfTheLayoutAndSlideBecomeShapesInOrder) {
+    DeckSpec spec;
+    spec.layoutShapes = Shape(10, kBox, Para("layout art"));
+    std::string hidden = Shape(4, kBox);
+    hidden.replace(hidden.find(R"(name="s")"), 8, R"(name="s" hidden="1")");
+    const std::string boxOnly = R"(<a:xfrm><a:off x="0" y="0"/><a:ext cx="914400" cy="914400"/></a:xfrm>)";
+    spec.slides.push_back({.shapes = Shape(2, boxOnly) + Shape(3, boxOnly, Para("words")) + hidden});
+    spec.slides.push_back({.shapes = Shape(5, kBox), .attributes = R"(showMasterSp="0")"});
+    Open(spec);
+    Convert(SlideMode::Master, 1);
+    const PptxSlide& first = Convert(SlideMode::Slide, 1);
+    ASSERT_EQ(first.shapes.size(), 3u);
+    EXPECT_EQ(first.shapes[0]->shapeType, 1) << "the layout's rectangle";
+    ASSERT_TRUE(first.shapes[0]->text);
+    EXPECT_EQ(TextOf(*first.shapes[0]->text->paragraphs.at(0)), u"layout art");
+    EXPECT_EQ(first.shapes[1]->shapeType, 202);
+    EXPECT_TRUE(first.shapes[1]->visible);
+    EXPECT_EQ(first.shapes[2]->shapeType, 1);
+    EXPECT_FALSE(first.shapes[2]->visible);
+    const PptxSlide& second = Convert(SlideMode::Slide, 2);
+    ASSERT_EQ(second.shapes.size(), 1u) << "no shape of the layout";
+    EXPECT_TRUE(second.shapes[0]->visible);
+}
+
 TEST_F(PptxSlideTest, TableCellsPastTheGridAndDeepLevelsStayInBounds) {
     DeckSpec spec;
     const std::string cell = R"(<a:tc><a:txBody><a:bodyPr/>)" + Para("c") + R"(</a:txBody><a:tcPr/></a:tc>)";

@@ -1062,6 +1062,31 @@ TEST_F(PptxSlideTest, ATextBoxTakesTheDefaultStyleInPlaceOfTheOtherStyle) {
     EXPECT_EQ(FormatOf(*p[1]).italic, 1);
 }
 
+// Symbol faces keep their bullet characters in the private area: the Wingdings faces map them back
+// to their low byte, any other face keeps the character as given.
+TEST_F(PptxSlideTest, AWingdingsBulletKeepsTheLowByteOfItsCharacter) {
+    const struct {
+        const char* face;
+        char16_t expected;
+    } cases[] = {{"Wingdings", u'\u00A7'}, {"Wingdings 3", u'\u00A7'}, {"Arial", u'\uF0A7'}};
+    std::string shapes;
+    int id = 2;
+    for (const auto& c : cases)
+        shapes += Shape(id++, kBox,
+                        Para("item", std::string(R"(<a:pPr><a:buFont typeface=")") + c.face +
+                                         R"("/><a:buChar char="&#xF0A7;"/></a:pPr>)"));
+    DeckSpec spec;
+    spec.slides.push_back({.shapes = shapes});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const SlideBullet* bullet = slide.shapes[i]->text->paragraphs.at(0)->bullet.get();
+        ASSERT_NE(bullet, nullptr) << cases[i].face;
+        EXPECT_EQ(bullet->ch, cases[i].expected) << cases[i].face;
+        EXPECT_TRUE(bullet->font == WString::FromCStr(cases[i].face)) << cases[i].face;
+    }
+}
+
 // A picture bullet is not drawn: a round bullet in the text's font stands for it, whatever symbol
 // font the paragraph or its master names beside the picture.
 TEST_F(PptxSlideTest, APictureBulletShowsARoundBulletInTheTextsFont) {

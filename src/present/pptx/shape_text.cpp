@@ -7,16 +7,14 @@
 #include "ooxml/drawingml/table_style.h"
 #include "present/pptx/fill_colors.h"
 #include "present/pptx/pptx_slide.h"
+#include "present/pptx/text_properties.h"
 #include "present/pptx/utf16_text.h"
 
 namespace kx {
 
 namespace {
 
-constexpr int32_t kDefaultTextSize = 18;     // points
-constexpr int32_t kLargestTextSize = 32767;  // points: run sizes are kept in 16 bits
-constexpr int32_t kDefaultTabSize = 1440;
-constexpr int32_t kFullFontScale = 100000;
+constexpr int32_t kDefaultTextSize = 18;  // points
 constexpr char16_t kDefaultBullet = 0x2022;
 constexpr char16_t kWordArtParagraphBreak = 0x000B;
 constexpr int32_t kDefaultInsetX = 144, kDefaultInsetY = 72;  // twips
@@ -81,20 +79,6 @@ SlideTextFrame& EnsureTextFrame(SlideShape& shape, const MergedBody& body) {
     frame.insetRight = body.insets[2];
     frame.insetBottom = body.insets[3];
     return frame;
-}
-
-int32_t AlignmentOf(TextAlign align) {
-    switch (align) {
-        case TextAlign::Right:
-            return kAlignRight;
-        case TextAlign::Justified:
-        case TextAlign::JustifiedLow:
-            return kAlignJustify;
-        case TextAlign::Left:
-            return kAlignLeft;
-        default:
-            return kAlignCentre;
-    }
 }
 
 AutoNumberStyle NumberStyleOfScheme(int32_t scheme) {
@@ -165,30 +149,16 @@ OpcString ThemeFace(const TextContext& context, OpcString face, OpcString Typefa
     return OpcString("Arial");
 }
 
+// A run's formats by the script of its characters.
 struct RunFormatChoice {
-    SlideRunFormat latin, eastAsian;
+    SlideRunFormat latin, eastAsian, symbol;
 };
 
-// A text fill's one colour. A gradient gives none: its text takes the colour of the next level.
-std::optional<Rgb> TextFillColor(Fill& fill, const ColorSources& colors) {
-    if (fill.kind() == DmlFillKind::Gradient) return std::nullopt;
-    return ResolveFillColor(fill, colors);
-}
-
-std::optional<Rgb> ColorOfLevels(TextContext& context, const RunLevels& levels, const RunProperties* own) {
-    const ColorSources& colors = context.colors;
-    if (own && own->fill)
-        if (auto color = TextFillColor(*own->fill, colors)) return color;
-    if (context.sources.styleColor)
-        if (auto color = ResolveFillColor(*context.sources.styleColor, colors)) return color;
-    if (context.sources.cellColor) {
-        Rgb color;
-        if (context.sources.cellColor->resolve(color, colors.scheme, colors.mapping)) return color;
-    }
-    for (const RunProperties* level : levels.all())
-        if (level && level != own && level->fill)
-            if (auto color = TextFillColor(*level->fill, colors)) return color;
-    return std::nullopt;
+// Whether a level names a symbol face (a:sym): only then do symbol codes leave the Latin face.
+bool NamesSymbolFace(std::span<const RunProperties* const> levels) {
+    for (const RunProperties* level : levels)
+        if (level && level->typefaces && !level->typefaces->symbol.empty()) return true;
+    return false;
 }
 
 // A run whose first level to give a capitalisation gives "all" is shown in capitals.
@@ -218,51 +188,36 @@ char16_t CapitalOf(char16_t c) {
     return c;
 }
 
-int32_t SizeOfLevels(const TextContext& context, const RunLevels& levels) {
-    int32_t size = 0;
-    for (const RunProperties* level : levels.all())
-        if (level && level->size && *level->size > 0) {
-            size = *level->size;
-            break;
-        }
-    if (size <= 0) size = kDefaultTextSize;
-    const int32_t scale = context.body.fontScale.value_or(kFullFontScale);
-    return int32_t(std::clamp<int64_t>(int64_t(size) * scale / kFullFontScale, 1, kLargestTextSize));
-}
-
 RunFormatChoice FormatOfRun(TextContext& context, const RunLevels& levels, const RunProperties* own) {
     SlideRunFormat format;
     const auto all = levels.all();
-    format.size = SizeOfLevels(context, levels);
-    format.bold = FirstGiven(all, [](const RunProperties& r) { return r.bold; }).value_or(false);
-    format.italic = FirstGiven(all, [](const RunProperties& r) { return r.italic; }).value_or(false);
-    for (const RunProperties* level : all)
-        if (level && !level->underline.empty()) {
-            format.underline = level->underline != "none";
-            break;
-        }
+    format.size = FontSize(levels, context.body.fontScale);
+    format.bold = IsBold(levels);
+    format.italic = IsItalic(levels);
+    format.underline = IsUnderlined(levels);
     // The slide model keeps strike-through in the character format's eighth flag.
-    for (const RunProperties* level : all)
-        if (level && !level->strike.empty()) {
-            format.cfBit8 = level->strike != "noStrike";
-            break;
-        }
-    const int32_t baseline = FirstGiven(all, [](const RunProperties& r) { return r.baseline; }).value_or(0);
+    format.cfBit8 = IsStruck(levels);
+    const int32_t baseline = Baseline(levels);
     format.superscript = baseline > 0;
     format.subscript = baseline < 0;
     if (const Effect* first = own && own->effects ? own->effects->at(0) : nullptr;
         first && first->kind == EffectKind::OuterShadow)
         format.shadow = 1;
-    Rgb color = ColorOfLevels(context, levels, own).value_or(Rgb{});
+    Rgb color = TextColor(context.sources, context.colors, levels, own).value_or(Rgb{});
     if (own && own->hyperlink && context.colors.scheme)
         context.colors.scheme->resolve("hlink", color, context.colors.mapping);
     format.red = color.red, format.green = color.green, format.blue = color.blue;
 
-    RunFormatChoice choice{format, format};
+    RunFormatChoice choice{format, format, format};
     choice.latin.face = Utf8ToWString(
         ThemeFace(context, ResolveLatinTypeface(context.sources.themeFont, all), &TypefaceSet::latin));
     choice.eastAsian.face = Utf8ToWString(ThemeFace(
         context, ResolveEastAsianTypeface(context.sources.themeFont, all), &TypefaceSet::eastAsian));
+    choice.symbol.face =
+        NamesSymbolFace(all)
+            ? Utf8ToWString(ThemeFace(context, ResolveSymbolTypeface(context.sources.themeFont, all),
+                                      &TypefaceSet::symbol))
+            : choice.latin.face;
     return choice;
 }
 
@@ -271,13 +226,18 @@ bool IsEastAsian(char16_t ch) {
            (ch >= 0xF900 && ch <= 0xFAFF) || (ch >= 0xFF00 && ch <= 0xFFEF);
 }
 
+// Codes of the private area where symbol faces keep their characters.
+bool IsSymbolCode(char16_t ch) {
+    return ch >= 0xF000 && ch <= 0xF0FF;
+}
+
 void AppendCells(SlideParagraph& paragraph, std::span<const char16_t> units, const RunFormatChoice& format,
                  SlideRunFormatTable& formats) {
-    std::optional<uint32_t> latin, eastAsian;
+    std::optional<uint32_t> latin, eastAsian, symbol;
     for (char16_t ch : units) {
-        const bool wide = IsEastAsian(ch);
-        std::optional<uint32_t>& index = wide ? eastAsian : latin;
-        if (!index) index = formats.Intern(wide ? format.eastAsian : format.latin);
+        const bool wide = IsEastAsian(ch), coded = IsSymbolCode(ch);
+        std::optional<uint32_t>& index = wide ? eastAsian : coded ? symbol : latin;
+        if (!index) index = formats.Intern(wide ? format.eastAsian : coded ? format.symbol : format.latin);
         // Hebrew and Arabic letters run right to left; a run's language alone turns no Latin text.
         const bool script = ch >= 0x0590 && ch <= 0x06FF;
         paragraph.cells.push_back({.format = *index, .ch = ch, .direction = uint16_t(script ? 1 : 0)});
@@ -292,52 +252,22 @@ Vector<char16_t> RunUnits(const TextRun& run) {
 
 void SetBullet(TextContext& context, SlideParagraph& paragraph, const ParagraphLevels& levels,
                const SlideRunFormat* firstRun, uint8_t level, bool rightToLeft) {
-    // The first level that says whether there is a bullet decides; inherited levels only count
-    // for titles and bodies.
-    const BulletProps* deciding = nullptr;
-    for (size_t i = 0; i < levels.levels.size(); ++i) {
-        const ParagraphProperties* properties = levels.levels[i];
-        if (i >= 2 && !levels.inheritsBullets) break;
-        const BulletProps* bullet = properties ? properties->bullet.get() : nullptr;
-        if (bullet && (bullet->none || bullet->kind != BulletKind::Character || bullet->character != 0)) {
-            deciding = bullet;
-            break;
-        }
-    }
-    if (!deciding || deciding->none) {
+    const BulletProps* shown = HasBullet(levels);
+    if (!shown) {
         context.numbering.plain(level);
         return;
     }
-    const auto all = levels.all();
-    auto given = [&](auto get) {
-        for (const ParagraphProperties* p : all)
-            if (p && p->bullet)
-                if (auto value = get(*p->bullet)) return value;
-        return decltype(get(*deciding)){};
-    };
-    // Only the paragraph's own buClrTx overrides an inherited bullet colour.
-    const std::optional<Rgb> color = [&]() -> std::optional<Rgb> {
-        if (const ParagraphProperties* own = all[0]; own && own->bullet && own->bullet->colorFollowsText)
-            return std::nullopt;
-        for (const ParagraphProperties* p : all)
-            if (p && p->bullet && p->bullet->color)
-                return ResolveFillColor(*p->bullet->color, context.colors);
-        return std::nullopt;
-    }();
+    const std::optional<Rgb> color = BulletColor(levels, context.colors);
     const int32_t textSize = firstRun ? firstRun->size : kDefaultTextSize;
-    int32_t sizePercent = given([](const BulletProps& b) {
-                              return b.sizePercent > 0 ? std::optional<int32_t>(b.sizePercent) : std::nullopt;
-                          }).value_or(100);
-    if (auto points = given([](const BulletProps& b) {
-            return b.sizePoints > 0 ? std::optional<int32_t>(b.sizePoints) : std::nullopt;
-        }))
-        sizePercent = std::clamp<int32_t>(*points * 100 / std::max(textSize, 1), 1, 400);
+    int32_t sizePercent = BulletSizePct(levels);
+    if (const int32_t points = BulletSizePts(levels))
+        sizePercent = std::clamp<int32_t>(points * 100 / std::max(textSize, 1), 1, 400);
 
-    if (deciding->kind == BulletKind::AutoNumber) {
+    if (shown->kind == BulletKind::AutoNumber) {
         auto number = std::make_unique<SlideAutoNumber>();
         const Rgb rgb = color.value_or(Rgb{});
-        number->Set(NumberStyleOfScheme(deciding->scheme), rgb.red, rgb.green, rgb.blue, sizePercent,
-                    context.numbering.next(level, deciding->scheme, deciding->startAt), rightToLeft);
+        number->Set(NumberStyleOfScheme(shown->scheme), rgb.red, rgb.green, rgb.blue, sizePercent,
+                    context.numbering.next(level, shown->scheme, shown->startAt), rightToLeft);
         number->useTextColor = color ? 0 : 1;
         paragraph.autoNumber = std::move(number);
         return;
@@ -346,18 +276,9 @@ void SetBullet(TextContext& context, SlideParagraph& paragraph, const ParagraphL
     auto bullet = std::make_unique<SlideBullet>();
     // A picture bullet is not drawn: a round bullet in the text's font stands for it, since the
     // symbol font that files name beside the picture has no round bullet.
-    const bool picture = deciding->kind == BulletKind::Picture;
-    char16_t ch = kDefaultBullet;
-    if (!picture)
-        ch = given([](const BulletProps& b) {
-                 return b.character ? std::optional<char16_t>(b.character) : std::nullopt;
-             }).value_or(kDefaultBullet);
-    OpcString face;
-    for (const ParagraphProperties* p : all)
-        if (!picture && p && p->bullet && !p->bullet->typeface.empty() && !p->bullet->fontFollowsText) {
-            face = p->bullet->typeface;
-            break;
-        }
+    const bool picture = shown->kind == BulletKind::Picture;
+    char16_t ch = picture ? kDefaultBullet : BulletChar(levels);
+    OpcString face = picture ? OpcString() : BulletFontName(levels);
     if (face.empty() && firstRun) {
         bullet->font = firstRun->face;
     } else {
@@ -377,67 +298,21 @@ void SetBullet(TextContext& context, SlideParagraph& paragraph, const ParagraphL
     paragraph.bullet = std::move(bullet);
 }
 
-// Latin words break anywhere only when every level that says so agrees (none saying keeps them
-// whole); East Asian text breaks before any character unless the levels that say turn it off, the
-// paragraph's own level speaking for itself through the second flag.
-void SetLineBreakRules(SlideParagraph& paragraph, std::span<const ParagraphProperties* const> all) {
-    bool latinGiven = false, latinAll = true, eastAsianAll = true, eastAsianAny = false;
-    for (size_t i = 0; i < all.size(); ++i) {
-        const ParagraphProperties* p = all[i];
-        if (!p) continue;
-        if (p->latinLineBreak) {
-            latinGiven = true;
-            latinAll = latinAll && *p->latinLineBreak;
-        }
-        if (p->eastAsianLineBreak) {
-            eastAsianAny = eastAsianAny || *p->eastAsianLineBreak;
-            eastAsianAll = eastAsianAll && i != 0 && *p->eastAsianLineBreak;
-        }
-    }
-    paragraph.latinBreak = latinGiven && latinAll ? 1 : 0;
-    paragraph.eastAsianBreakAll = eastAsianAll ? 1 : 0;
-    paragraph.eastAsianBreakAny = eastAsianAny ? 1 : 0;
-}
-
-void SetParagraphFormat(TextContext& context, SlideParagraph& paragraph, const ParagraphLevels& levels) {
-    const auto all = levels.all();
-    // Date, footer and slide-number placeholders align like the master's own first paragraph
-    // where neither their own levels nor the placeholders' list styles say.
-    constexpr size_t ownAndPlaceholderLevels = 4;
-    std::optional<TextAlign> align =
-        FirstGiven(all.first(ownAndPlaceholderLevels), [](const ParagraphProperties& p) { return p.align; });
-    if (!align && context.sources.masterFirstParagraph) align = context.sources.masterFirstParagraph->align;
-    if (!align) align = FirstGiven(all, [](const ParagraphProperties& p) { return p.align; });
-    paragraph.alignment = align ? AlignmentOf(*align) : kAlignLeft;
-
-    // The first line starts by the indent of the level that gives the margin.
-    int32_t margin = 0, textStart = 0;
-    for (const ParagraphProperties* p : all)
-        if (p && p->marginLeft) {
-            margin = *p->marginLeft;
-            textStart = margin + p->indent.value_or(0);
-            break;
-        }
-    paragraph.leftMargin = std::max(margin, 0);
-    paragraph.firstIndent = std::max(textStart, 0);
-
-    auto spacing = [&](std::optional<TextSpacing> ParagraphProperties::*field, int32_t fallback,
-                       int32_t& value, uint8_t& absolute) {
-        const std::optional<TextSpacing> given =
-            FirstGiven(all, [field](const ParagraphProperties& p) { return p.*field; });
-        value = given ? given->value : fallback;
-        absolute = given && given->unit == TextSpacing::Unit::Points ? 1 : 0;
-    };
-    spacing(&ParagraphProperties::lineSpacing, 100, paragraph.lineSpacing, paragraph.lineSpacingAbsolute);
-    spacing(&ParagraphProperties::spaceBefore, 0, paragraph.spaceBefore, paragraph.spaceBeforeAbsolute);
-    spacing(&ParagraphProperties::spaceAfter, 0, paragraph.spaceAfter, paragraph.spaceAfterAbsolute);
-
-    const std::optional<int32_t> tab =
-        FirstGiven(all, [](const ParagraphProperties& p) { return p.defaultTab; });
-    paragraph.defaultTabSize = tab ? (*tab > 0 ? *tab : 100) : kDefaultTabSize;
-    paragraph.rightToLeft =
-        FirstGiven(all, [](const ParagraphProperties& p) { return p.rtl; }).value_or(false);
-    SetLineBreakRules(paragraph, all);
+void SetParagraphFormat(SlideParagraph& paragraph, const ParagraphLevels& levels) {
+    paragraph.alignment = Alignment(levels);
+    paragraph.leftMargin = std::max(LeftMargin(levels), 0);
+    paragraph.firstIndent = std::max(TextStart(levels), 0);
+    paragraph.lineSpacing = LineSpacing(levels);
+    paragraph.lineSpacingAbsolute = LineSpacingIsPercent(levels) ? 0 : 1;
+    paragraph.spaceBefore = SpaceBefore(levels);
+    paragraph.spaceBeforeAbsolute = SpaceBeforeIsPercent(levels) ? 0 : 1;
+    paragraph.spaceAfter = SpaceAfter(levels);
+    paragraph.spaceAfterAbsolute = SpaceAfterIsPercent(levels) ? 0 : 1;
+    paragraph.defaultTabSize = TabSize(levels);
+    paragraph.rightToLeft = IsRightToLeft(levels);
+    paragraph.latinBreak = LatinBreak(levels) ? 1 : 0;
+    paragraph.eastAsianBreakAll = EastAsianBreakAll(levels) ? 1 : 0;
+    paragraph.eastAsianBreakAny = EastAsianBreakAny(levels) ? 1 : 0;
 }
 
 void ConvertParagraph(TextContext& context, SlideShape& shape, const TextParagraph& source) {
@@ -448,7 +323,7 @@ void ConvertParagraph(TextContext& context, SlideShape& shape, const TextParagra
     (void)frame;
 
     auto paragraph = std::make_unique<SlideParagraph>();
-    SetParagraphFormat(context, *paragraph, levels);
+    SetParagraphFormat(*paragraph, levels);
     SlideRunFormatTable& formats = context.slide.info().runFormats;
 
     std::optional<SlideRunFormat> firstRun;

@@ -15,6 +15,7 @@ namespace kx {
 
 class PptxPartEntry;
 class PptxSlide;
+class TableCellTextStyle;
 
 class ShapeTreeHandler final : public SaxHandler {
   public:
@@ -40,6 +41,8 @@ class ShapeTreeHandler final : public SaxHandler {
     // The fill the table's style gives a cell without one of its own: its part's, else the
     // table background's.
     static Fill* cellStyleFill(int32_t row, int32_t column, DmlTable& table);
+    // The text style of the style part that applies to the cell, else the whole table's.
+    static const TableCellTextStyle* cellTextStyle(int32_t row, int32_t column, const DmlTable& table);
     void addTableCells(const GraphicFrameNode& node, DmlTable& table, QbGroup* group);
     void addTableBorders(const GraphicFrameNode& node, DmlTable& table, QbGroup* group);
 

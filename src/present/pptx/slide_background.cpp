@@ -82,6 +82,45 @@ void BackgroundHandler::setPicture(SlideFillProps& record, const BlipFill& blip,
     SetPictureFill(record, *package_, blip, DuotoneOf(blip, sources, start));
 }
 
+void BackgroundHandler::setGradient(SlideFillProps& record, GradientFill& gradient,
+                                    const ColorSources& sources, Rgb start) {
+    record.kind = SlideFillKind::Gradient;
+    const ShadeStyle shade = gradient.toShadeStyle();
+    auto detail = std::make_unique<SlideGradient>();
+    detail->style = record.gradientStyle = shade.style;
+    detail->variant = record.gradientVariant = shade.variant;
+    // Both colours start as the chosen fill's; the first two stops replace them.
+    Rgb first = start, second = start;
+    if (!gradient.stops.empty() && gradient.stops[0].color)
+        first = ResolveFillColor(*gradient.stops[0].color, sources, start).value_or(start);
+    if (gradient.stops.size() > 1 && gradient.stops[1].color)
+        second = ResolveFillColor(*gradient.stops[1].color, sources, start).value_or(start);
+    detail->color1 = ToSlideRgb(first);
+    detail->color2 = ToSlideRgb(second);
+    record.color = detail->color1;
+    record.backColor = detail->color2;
+    auto holder = std::make_unique<SlideFillDetail>();
+    holder->kind = SlideFillKind::Gradient;
+    holder->gradient = std::move(detail);
+    record.SetDetail(std::move(holder));
+}
+
+void BackgroundHandler::setPattern(SlideFillProps& record, PatternFill& pattern, const ColorSources& sources,
+                                   Rgb start) {
+    record.kind = SlideFillKind::Pattern;
+    Rgb foreground = start, background = start;
+    pattern.resolveColor(foreground, sources.scheme, sources.mapping);
+    pattern.resolveSecondColor(background, sources.scheme, sources.mapping);
+    auto detail = std::make_unique<SlidePattern>();
+    detail->index = PatternIndex(pattern);
+    detail->foreground = record.color = ToSlideRgb(foreground);
+    detail->background = record.backColor = ToSlideRgb(background);
+    auto holder = std::make_unique<SlideFillDetail>();
+    holder->kind = SlideFillKind::Pattern;
+    holder->pattern = std::move(detail);
+    record.SetDetail(std::move(holder));
+}
+
 std::unique_ptr<SlideFillProps> BackgroundHandler::fromFill(Fill& fill, const ColorSources& sources,
                                                             Rgb start) {
     switch (fill.kind()) {
@@ -95,43 +134,13 @@ std::unique_ptr<SlideFillProps> BackgroundHandler::fromFill(Fill& fill, const Co
             return record;
         }
         case DmlFillKind::Gradient: {
-            auto& gradient = static_cast<GradientFill&>(fill);
             auto record = std::make_unique<SlideFillProps>();
-            record->kind = SlideFillKind::Gradient;
-            const ShadeStyle shade = gradient.toShadeStyle();
-            auto detail = std::make_unique<SlideGradient>();
-            detail->style = record->gradientStyle = shade.style;
-            detail->variant = record->gradientVariant = shade.variant;
-            Rgb first = start, second = start;
-            if (!gradient.stops.empty() && gradient.stops[0].color)
-                first = ResolveFillColor(*gradient.stops[0].color, sources, start).value_or(start);
-            if (gradient.stops.size() > 1 && gradient.stops[1].color)
-                second = ResolveFillColor(*gradient.stops[1].color, sources, start).value_or(start);
-            detail->color1 = ToSlideRgb(first);
-            detail->color2 = ToSlideRgb(second);
-            record->color = detail->color1;
-            record->backColor = detail->color2;
-            auto holder = std::make_unique<SlideFillDetail>();
-            holder->kind = SlideFillKind::Gradient;
-            holder->gradient = std::move(detail);
-            record->SetDetail(std::move(holder));
+            setGradient(*record, static_cast<GradientFill&>(fill), sources, start);
             return record;
         }
         case DmlFillKind::Pattern: {
-            auto& pattern = static_cast<PatternFill&>(fill);
             auto record = std::make_unique<SlideFillProps>();
-            record->kind = SlideFillKind::Pattern;
-            Rgb foreground = start, background = start;
-            pattern.resolveColor(foreground, sources.scheme, sources.mapping);
-            pattern.resolveSecondColor(background, sources.scheme, sources.mapping);
-            auto detail = std::make_unique<SlidePattern>();
-            detail->index = PatternIndex(pattern);
-            detail->foreground = record->color = ToSlideRgb(foreground);
-            detail->background = record->backColor = ToSlideRgb(background);
-            auto holder = std::make_unique<SlideFillDetail>();
-            holder->kind = SlideFillKind::Pattern;
-            holder->pattern = std::move(detail);
-            record->SetDetail(std::move(holder));
+            setPattern(*record, static_cast<PatternFill&>(fill), sources, start);
             return record;
         }
         default:

@@ -30,7 +30,13 @@ class BackgroundHandler final : public SaxHandler {
   private:
     std::unique_ptr<SlideFillProps> fromProperties(const ColorSources& sources);
     std::unique_ptr<SlideFillProps> fromStyleRef(const ThemePartReader* theme, const ColorSources& sources);
+    // The picture, gradient or pattern detail of the record, over `start`, the colour of the
+    // chosen fill.
     void setPicture(SlideFillProps& record, const BlipFill& blip, const ColorSources& sources, Rgb start);
+    static void setGradient(SlideFillProps& record, GradientFill& gradient, const ColorSources& sources,
+                            Rgb start);
+    static void setPattern(SlideFillProps& record, PatternFill& pattern, const ColorSources& sources,
+                           Rgb start);
     std::unique_ptr<SlideFillProps> fromFill(Fill& fill, const ColorSources& sources, Rgb start);
 
     DrawingContext package_;

@@ -22,8 +22,6 @@ struct CellBox {
     int32_t left, top, right, bottom;
 };
 
-// Walks the starting cells of a table with their boxes; spans are cut at the table's edge and
-// cells past the grid are not laid out.
 int32_t Clamped(int64_t value) {
     return int32_t(std::clamp<int64_t>(value, 0, INT32_MAX));
 }
@@ -56,13 +54,6 @@ void ForEachStartingCell(const GraphicFrameNode& node, const DmlTable& table, Vi
         }
         top += std::max(row.height, 0);
     }
-}
-
-const TableCellTextStyle* CellTextStyle(const DmlTable& table, int32_t row, int32_t column) {
-    const TableStylePart* part = TableStyle::findPart(table, TableStyle::partCode(table, row, column));
-    if (part && part->textStyle) return part->textStyle.get();
-    part = TableStyle::wholeTablePart(table);
-    return part ? part->textStyle.get() : nullptr;
 }
 
 void SetCellFrame(SlideShape& shape, const DmlTableCell& cell) {
@@ -102,6 +93,14 @@ bool ShapeTreeHandler::buildTable(const GraphicFrameNode& node, QbGroup* group) 
     return true;
 }
 
+const TableCellTextStyle* ShapeTreeHandler::cellTextStyle(int32_t row, int32_t column,
+                                                          const DmlTable& table) {
+    const TableStylePart* part = TableStyle::findPart(table, TableStyle::partCode(table, row, column));
+    if (part && part->textStyle) return part->textStyle.get();
+    part = TableStyle::wholeTablePart(table);
+    return part ? part->textStyle.get() : nullptr;
+}
+
 Fill* ShapeTreeHandler::cellStyleFill(int32_t row, int32_t column, DmlTable& table) {
     if (Fill* fill = TableStyle::cellFill(table, row, column)) return fill;
     return TableStyle::backgroundFill(table);
@@ -122,7 +121,7 @@ void ShapeTreeHandler::addTableCells(const GraphicFrameNode& node, DmlTable& tab
         shape->rotationCenterY = Clamped(int64_t(shape->top) + shape->height / 2);
         if (fill) ApplyFill(*shape, slide_, fill, nullptr, colors);
         if (cell.text) {
-            ConvertCellText(*shape, slide_, *cell.text, CellTextStyle(table, r, c),
+            ConvertCellText(*shape, slide_, *cell.text, cellTextStyle(r, c, table),
                             TableStyle::cellTextColor(table, r, c));
             SetCellFrame(*shape, cell);
         }

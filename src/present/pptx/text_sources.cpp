@@ -62,6 +62,7 @@ ParagraphLevels LevelStyles(const ShapeTextSources& sources, const ParagraphProp
         out.levels[n++] = LevelOf(sources.masterStyle, level);
         out.levels[n++] = LevelOf(sources.defaults, level);
     }
+    out.masterFirst = sources.masterFirstParagraph;
     out.inheritsBullets = sources.shapeClass == ShapeClass::Title ||
                           sources.shapeClass == ShapeClass::CentredTitle ||
                           sources.shapeClass == ShapeClass::Body;
@@ -73,8 +74,12 @@ RunLevels RunLevelsOf(const ParagraphLevels& paragraph, const RunProperties* own
     RunLevels out;
     size_t n = 0;
     out.levels[n++] = own;
-    for (const ParagraphProperties* level : paragraph.levels)
+    for (size_t i = 0; i < paragraph.levels.size(); ++i) {
+        if (i == ParagraphLevels::kPlaceholderLevels && paragraph.masterFirst)
+            out.levels[n++] = paragraph.masterFirst->defaultRun.get();
+        const ParagraphProperties* level = paragraph.levels[i];
         out.levels[n++] = level ? level->defaultRun.get() : nullptr;
+    }
     out.levels[n++] = styleRun;
     return out;
 }

@@ -51,17 +51,23 @@ struct ShapeTextSources {
 // The levels of one paragraph, most specific first; unused slots are null.
 struct ParagraphLevels {
     static constexpr size_t kCount = 7;
+    // The paragraph's own, the shape's list style, and the layout's and master's placeholders'.
+    static constexpr size_t kPlaceholderLevels = 4;
     std::array<const ParagraphProperties*, kCount> levels{};
     bool inheritsBullets = false;
+    // Of date, footer and slide-number placeholders: the master placeholder's first paragraph,
+    // which stands after the placeholder levels where alignment and runs are resolved.
+    const ParagraphProperties* masterFirst = nullptr;
 
     std::span<const ParagraphProperties* const> all() const { return levels; }
 };
 
 ParagraphLevels LevelStyles(const ShapeTextSources& sources, const ParagraphProperties* own, uint8_t level);
 
-// The run levels of a run: its own properties, then each paragraph level's default run.
+// The run levels of a run: its own properties, then each paragraph level's default run (the
+// master's first paragraph's after the placeholders'), then the style's run.
 struct RunLevels {
-    std::array<const RunProperties*, ParagraphLevels::kCount + 2> levels{};
+    std::array<const RunProperties*, ParagraphLevels::kCount + 3> levels{};
     std::span<const RunProperties* const> all() const { return levels; }
 };
 

@@ -47,8 +47,10 @@ const std::string kTheme =
     R"(<a:lnStyleLst><a:ln w="12700"><a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:ln>)"
     R"(<a:ln w="38100" cmpd="dbl"><a:solidFill><a:schemeClr val="phClr"/></a:solidFill><a:prstDash val="dash"/>)"
     R"(<a:tailEnd type="triangle"/></a:ln></a:lnStyleLst>)"
-    R"(<a:effectStyleLst><a:effectStyle><a:effectLst/></a:effectStyle></a:effectStyleLst>)"
-    R"(<a:bgFillStyleLst><a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:bgFillStyleLst>)"
+    R"(<a:effectStyleLst><a:effectStyle><a:effectLst/></a:effectStyle><a:effectStyle><a:effectLst>)"
+    R"(<a:outerShdw dist="12700" dir="0"><a:srgbClr val="000000"/></a:outerShdw></a:effectLst></a:effectStyle>)"
+    R"(</a:effectStyleLst><a:bgFillStyleLst><a:solidFill><a:schemeClr val="phClr"/></a:solidFill>)"
+    R"(<a:solidFill><a:srgbClr val="123456"/></a:solidFill></a:bgFillStyleLst>)"
     R"(</a:fmtScheme></a:themeElements></a:theme>)";
 
 }  // namespace

@@ -41,7 +41,8 @@ struct DeckSpec {
 // The package's bytes.
 std::string BuildDeck(const DeckSpec& spec);
 
-// An sp with an offset box and the given inner XML after its spPr's transform.
+// An sp whose spPr holds `properties` (its transform, geometry and look), with an optional text body,
+// placeholder and style references.
 std::string Shape(int id, const std::string& properties, const std::string& text = "",
                   const std::string& placeholder = "", const std::string& style = "");
 // A paragraph of one run.

@@ -122,6 +122,41 @@ TEST_F(PptxSlideTest, ColoursFollowTheMastersMappingAndTheStyleReferences) {
 
 // A gradient that lists no stops names no colour: the shape takes its style's fill, and without a
 // style it is left unfilled; neither is filled black.
+// A shadow comes from the shape's own effects, else from the theme's effect style that its style
+// names when that style starts with an outer shadow; a fill reference above 1000 names a
+// background fill style.
+TEST_F(PptxSlideTest, ShadowsAndBackgroundFillStylesComeFromTheThemeWhereTheShapeNamesThem) {
+    DeckSpec spec;
+    auto style = [](const char* fill, const char* effect) {
+        return std::string(
+                   R"(<p:style><a:lnRef idx="0"><a:schemeClr val="accent1"/></a:lnRef><a:fillRef idx=")") +
+               fill + R"("><a:schemeClr val="accent2"/></a:fillRef><a:effectRef idx=")" + effect +
+               R"("><a:schemeClr val="accent1"/></a:effectRef>)"
+               R"(<a:fontRef idx="minor"><a:schemeClr val="tx1"/></a:fontRef></p:style>)";
+    };
+    const std::string ownShadow = kBox + R"(<a:effectLst><a:outerShdw dist="38100" dir="5400000">)"
+                                         R"(<a:srgbClr val="FF0000"><a:alpha val="50000"/></a:srgbClr>)"
+                                         R"(</a:outerShdw></a:effectLst>)";
+    spec.slides.push_back({.shapes = Shape(2, ownShadow, "", "", style("1", "2")) +
+                                     Shape(3, kBox, "", "", style("1002", "2")) +
+                                     Shape(4, kBox, "", "", style("1", "1"))});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), 3u);
+    const SlideShadowProps* own = slide.shapes[0]->shadow.get();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->offsetX, 0);
+    EXPECT_EQ(own->offsetY, 38100 / 575) << "straight down, in the model's units";
+    EXPECT_EQ(own->color, (SlideRgb{255, 0, 0}));
+    EXPECT_NEAR(own->opacity, 127, 1);
+    const SlideShadowProps* styled = slide.shapes[1]->shadow.get();
+    ASSERT_NE(styled, nullptr);
+    EXPECT_EQ(styled->offsetX, 12700 / 575);
+    EXPECT_EQ(styled->offsetY, 0);
+    ASSERT_NE(slide.shapes[1]->fill, nullptr);
+    EXPECT_EQ(slide.shapes[1]->fill->color, (SlideRgb{0x12, 0x34, 0x56})) << "the second background style";
+    EXPECT_EQ(slide.shapes[2]->shadow, nullptr) << "an effect style without a shadow";
+}
+
 TEST_F(PptxSlideTest, AGradientWithoutStopsTakesTheFillItsStyleGives) {
     DeckSpec spec;
     const std::string style = R"(<p:style><a:lnRef idx="0"><a:schemeClr val="accent1"/></a:lnRef>)"
@@ -292,6 +327,32 @@ TEST_F(PptxSlideTest, AGroupHoldsItsWordArtOnce) {
     EXPECT_EQ(art.wordArtText, WString::FromCStr("Wave"));
 }
 
+// The layout's shapes come first, unless the slide hides master shapes; an sp without geometry
+// becomes a text box when it holds text and nothing otherwise; a hidden one stays, not shown.
+TEST_F(PptxSlideTest, TheNodesOfTheLayoutAndSlideBecomeShapesInOrder) {
+    DeckSpec spec;
+    spec.layoutShapes = Shape(10, kBox, Para("layout art"));
+    std::string hidden = Shape(4, kBox);
+    hidden.replace(hidden.find(R"(name="s")"), 8, R"(name="s" hidden="1")");
+    const std::string boxOnly = R"(<a:xfrm><a:off x="0" y="0"/><a:ext cx="914400" cy="914400"/></a:xfrm>)";
+    spec.slides.push_back({.shapes = Shape(2, boxOnly) + Shape(3, boxOnly, Para("words")) + hidden});
+    spec.slides.push_back({.shapes = Shape(5, kBox), .attributes = R"(showMasterSp="0")"});
+    Open(spec);
+    Convert(SlideMode::Master, 1);
+    const PptxSlide& first = Convert(SlideMode::Slide, 1);
+    ASSERT_EQ(first.shapes.size(), 3u);
+    EXPECT_EQ(first.shapes[0]->shapeType, 1) << "the layout's rectangle";
+    ASSERT_TRUE(first.shapes[0]->text);
+    EXPECT_EQ(TextOf(*first.shapes[0]->text->paragraphs.at(0)), u"layout art");
+    EXPECT_EQ(first.shapes[1]->shapeType, 202);
+    EXPECT_TRUE(first.shapes[1]->visible);
+    EXPECT_EQ(first.shapes[2]->shapeType, 1);
+    EXPECT_FALSE(first.shapes[2]->visible);
+    const PptxSlide& second = Convert(SlideMode::Slide, 2);
+    ASSERT_EQ(second.shapes.size(), 1u) << "no shape of the layout";
+    EXPECT_TRUE(second.shapes[0]->visible);
+}
+
 TEST_F(PptxSlideTest, TableCellsPastTheGridAndDeepLevelsStayInBounds) {
     DeckSpec spec;
     const std::string cell = R"(<a:tc><a:txBody><a:bodyPr/>)" + Para("c") + R"(</a:txBody><a:tcPr/></a:tc>)";
@@ -312,6 +373,55 @@ TEST_F(PptxSlideTest, TableCellsPastTheGridAndDeepLevelsStayInBounds) {
     EXPECT_EQ(TextOf(*only.text->paragraphs.at(0)), u"c");
     ASSERT_TRUE(slide.shapes[1]->text);
     EXPECT_EQ(TextOf(*slide.shapes[1]->text->paragraphs.at(0)), u"deep");
+}
+
+// A spanning cell is one rectangle as wide as its columns and the cell it covers makes none; an
+// empty cell without a fill makes none either. Each border a cell gives is a line of its own, so an
+// inner border given on both sides is drawn twice; a diagonal of noFill is none.
+TEST_F(PptxSlideTest, TableCellsSpanTheirColumnsAndDrawEachBorderTheyGive) {
+    auto line = [](const char* side,
+                   const char* fill = R"(<a:solidFill><a:srgbClr val="000000"/></a:solidFill>)") {
+        return std::string("<a:") + side + R"( w="12700">)" + fill + "</a:" + side + ">";
+    };
+    auto text = [](const char* t) { return "<a:txBody><a:bodyPr/><a:lstStyle/>" + Para(t) + "</a:txBody>"; };
+    const std::string red = R"(<a:solidFill><a:srgbClr val="FF0000"/></a:solidFill>)";
+    const std::string rows = R"(<a:tr h="457200"><a:tc gridSpan="2">)" + text("A") + "<a:tcPr>" +
+                             line("lnL") + "</a:tcPr></a:tc>" + R"(<a:tc hMerge="1">)" + text("") +
+                             R"(<a:tcPr/></a:tc></a:tr><a:tr h="457200"><a:tc>)" + text("B") + "<a:tcPr>" +
+                             line("lnR") + line("lnTlToBr", "<a:noFill/>") + line("lnBlToTr") + red +
+                             "</a:tcPr></a:tc><a:tc><a:tcPr>" + line("lnL") + "</a:tcPr></a:tc></a:tr>";
+    DeckSpec spec;
+    spec.slides.push_back(
+        {.shapes =
+             R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="2" name="t"/><p:cNvGraphicFramePr/><p:nvPr/>)"
+             R"(</p:nvGraphicFramePr><p:xfrm><a:off x="914400" y="914400"/><a:ext cx="1828800" cy="914400"/>)"
+             R"(</p:xfrm><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/table">)"
+             R"(<a:tbl><a:tblGrid><a:gridCol w="914400"/><a:gridCol w="914400"/></a:tblGrid>)" +
+             rows + "</a:tbl></a:graphicData></a:graphic></p:graphicFrame>"});
+    PptxSlide& slide = FirstSlide(spec);
+    const struct {
+        int32_t type, left, top, width, height;
+        bool flipV;
+    } expected[] = {
+        {1, 1440, 1440, 2880, 720, false},  // A over both columns
+        {1, 1440, 2160, 1440, 720, false},  // B, filled
+        {20, 1440, 1440, 0, 720, false},    // A's left
+        {20, 2880, 2160, 0, 720, false},    // B's right
+        {20, 1440, 2160, 1440, 720, true},  // B's rising diagonal
+        {20, 2880, 2160, 0, 720, false},    // the empty cell's left, over B's right
+    };
+    ASSERT_EQ(slide.shapes.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const SlideShape& shape = *slide.shapes[i];
+        EXPECT_EQ(shape.shapeType, expected[i].type) << i;
+        EXPECT_EQ(shape.left, expected[i].left) << i;
+        EXPECT_EQ(shape.top, expected[i].top) << i;
+        EXPECT_EQ(shape.width, expected[i].width) << i;
+        EXPECT_EQ(shape.height, expected[i].height) << i;
+        EXPECT_EQ(shape.FlipV(), expected[i].flipV) << i;
+    }
+    ASSERT_NE(slide.shapes[1]->fill, nullptr);
+    EXPECT_EQ(slide.shapes[1]->fill->color, (SlideRgb{255, 0, 0}));
 }
 
 TEST_F(PptxSlideTest, StrikeThroughIsTheFirstLevelThatGivesIt) {
@@ -482,6 +592,34 @@ TEST_F(PptxSlideTest, OnlyRightToLeftLettersTurnARightToLeftParagraph) {
     EXPECT_EQ(slide.shapes[2]->text->paragraphs.at(0)->rightToLeft, 0) << "no rtl asked";
 }
 
+// Symbol codes (U+F0xx) are drawn in the symbol face that the run names; without one they stay in
+// the run's face, which then holds them.
+TEST_F(PptxSlideTest, SymbolCodesTakeTheSymbolFaceTheRunNames) {
+    const std::string latin = R"(<a:latin typeface="Georgia"/>)";
+    DeckSpec spec;
+    spec.slides.push_back(
+        {.shapes =
+             Shape(2, kBox,
+                   Para("A&#xF0E0;", "", "<a:rPr>" + latin + R"(<a:sym typeface="Wingdings"/></a:rPr>)")) +
+             Shape(3, kBox, Para("B&#xF0E0;", "", "<a:rPr>" + latin + "</a:rPr>"))});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), 2u);
+    const struct {
+        size_t shape;
+        const char* letterFace;
+        const char* symbolFace;
+    } cases[] = {{0, "Georgia", "Wingdings"}, {1, "Georgia", "Georgia"}};
+    for (const auto& [shape, letterFace, symbolFace] : cases) {
+        const SlideParagraph& paragraph = *slide.shapes[shape]->text->paragraphs.at(0);
+        ASSERT_EQ(paragraph.cells.size(), 2u) << shape;
+        EXPECT_EQ(paragraph.cells[1].ch, u'\uF0E0') << shape;
+        EXPECT_TRUE(info_->runFormats.At(paragraph.cells[0].format)->face == WString::FromCStr(letterFace))
+            << shape;
+        EXPECT_TRUE(info_->runFormats.At(paragraph.cells[1].format)->face == WString::FromCStr(symbolFace))
+            << shape;
+    }
+}
+
 TEST_F(PptxSlideTest, OwnListStylesOutrankTheDefaultStyle) {
     DeckSpec spec;
     spec.defaultTextStyle =
@@ -505,6 +643,26 @@ TEST_F(PptxSlideTest, OwnListStylesOutrankTheDefaultStyle) {
     EXPECT_EQ(FormatOf(*date.text->paragraphs[0]).size, 9);
     EXPECT_EQ(date.text->paragraphs[0]->alignment, kAlignRight) << "the list style outranks the paragraph";
     EXPECT_EQ(date.left, 1440) << "the date takes the master's box";
+}
+
+// A footer, date or slide number that no list style sizes or aligns follows the first paragraph of
+// its master's placeholder, ahead of the default text style.
+TEST_F(PptxSlideTest, AFooterFollowsTheFirstParagraphOfItsMastersPlaceholder) {
+    DeckSpec spec;
+    spec.defaultTextStyle =
+        R"(<p:defaultTextStyle><a:lvl1pPr algn="l"><a:defRPr sz="1800"/></a:lvl1pPr></p:defaultTextStyle>)";
+    const std::string footer = R"(<p:ph type="ftr" sz="quarter" idx="11"/>)";
+    spec.masterShapes =
+        Shape(2, kBox, Para("footer", R"(<a:pPr algn="ctr"><a:defRPr sz="1100"/></a:pPr>)"), footer);
+    spec.slides.push_back({.shapes = Shape(3, "", Para("mine"), footer) + Shape(4, kBox, Para("plain"))});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), 2u);
+    const SlideParagraph& own = *slide.shapes[0]->text->paragraphs.at(0);
+    EXPECT_EQ(FormatOf(own).size, 11);
+    EXPECT_EQ(own.alignment, kAlignCentre);
+    const SlideParagraph& plain = *slide.shapes[1]->text->paragraphs.at(0);
+    EXPECT_EQ(FormatOf(plain).size, 18) << "a shape that is no such placeholder";
+    EXPECT_EQ(plain.alignment, kAlignLeft);
 }
 
 TEST_F(PptxSlideTest, AutomaticNumbersCountPerLevel) {
@@ -607,6 +765,43 @@ TEST_F(PptxSlideTest, BackgroundsComeFromTheSlideOrItsLayout) {
         EXPECT_EQ(slide.background->kind, SlideFillKind::Solid);
         EXPECT_EQ(slide.background->color, *c.expected) << c.slideBackground;
     }
+}
+
+// A background's gradient takes its colours from its first two stops, a lone stop leaving the
+// second at the colour it starts from (the page's white); a pattern its two colours; noFill gives
+// no background of the slide's own.
+TEST_F(PptxSlideTest, BackgroundGradientsAndPatternsTakeTheirColours) {
+    auto own = [](const std::string& fill) {
+        return "<p:bg><p:bgPr>" + fill + "<a:effectLst/></p:bgPr></p:bg>";
+    };
+    const std::string gradient = R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="00FF00"/></a:gs>)"
+                                 R"(</a:gsLst><a:lin ang="5400000"/></a:gradFill>)";
+    const std::string pattern = R"(<a:pattFill prst="pct50"><a:fgClr><a:srgbClr val="FF0000"/></a:fgClr>)"
+                                R"(<a:bgClr><a:srgbClr val="0000FF"/></a:bgClr></a:pattFill>)";
+    for (const std::string* fill : {&gradient, &pattern}) {
+        slides_.clear();
+        DeckSpec spec;
+        spec.slides.push_back({.background = own(*fill)});
+        const SlideFillProps* background = FirstSlide(spec).background.get();
+        ASSERT_NE(background, nullptr);
+        ASSERT_NE(background->detail, nullptr);
+        if (fill == &gradient) {
+            EXPECT_EQ(background->kind, SlideFillKind::Gradient);
+            ASSERT_NE(background->detail->gradient, nullptr);
+            EXPECT_EQ(background->detail->gradient->color1, (SlideRgb{0, 255, 0}));
+            EXPECT_EQ(background->detail->gradient->color2, (SlideRgb{255, 255, 255}));
+        } else {
+            EXPECT_EQ(background->kind, SlideFillKind::Pattern);
+            ASSERT_NE(background->detail->pattern, nullptr);
+            EXPECT_EQ(background->detail->pattern->foreground, (SlideRgb{255, 0, 0}));
+            EXPECT_EQ(background->detail->pattern->background, (SlideRgb{0, 0, 255}));
+            EXPECT_NE(background->detail->pattern->index, uint32_t(kSlideUnset));
+        }
+    }
+    slides_.clear();
+    DeckSpec spec;
+    spec.slides.push_back({.background = own("<a:noFill/>")});
+    EXPECT_EQ(FirstSlide(spec).background, nullptr);
 }
 
 // A shape that shows the background takes the one the slide shows: its own or its layout's, else
@@ -865,6 +1060,31 @@ TEST_F(PptxSlideTest, ATextBoxTakesTheDefaultStyleInPlaceOfTheOtherStyle) {
     EXPECT_EQ(FormatOf(*p[0]).bold, 0) << "the other style's bold is not reached";
     EXPECT_EQ(FormatOf(*p[1]).size, 10) << "a level the default style lacks follows the other style";
     EXPECT_EQ(FormatOf(*p[1]).italic, 1);
+}
+
+// Symbol faces keep their bullet characters in the private area: the Wingdings faces map them back
+// to their low byte, any other face keeps the character as given.
+TEST_F(PptxSlideTest, AWingdingsBulletKeepsTheLowByteOfItsCharacter) {
+    const struct {
+        const char* face;
+        char16_t expected;
+    } cases[] = {{"Wingdings", u'\u00A7'}, {"Wingdings 3", u'\u00A7'}, {"Arial", u'\uF0A7'}};
+    std::string shapes;
+    int id = 2;
+    for (const auto& c : cases)
+        shapes += Shape(id++, kBox,
+                        Para("item", std::string(R"(<a:pPr><a:buFont typeface=")") + c.face +
+                                         R"("/><a:buChar char="&#xF0A7;"/></a:pPr>)"));
+    DeckSpec spec;
+    spec.slides.push_back({.shapes = shapes});
+    PptxSlide& slide = FirstSlide(spec);
+    ASSERT_EQ(slide.shapes.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const SlideBullet* bullet = slide.shapes[i]->text->paragraphs.at(0)->bullet.get();
+        ASSERT_NE(bullet, nullptr) << cases[i].face;
+        EXPECT_EQ(bullet->ch, cases[i].expected) << cases[i].face;
+        EXPECT_TRUE(bullet->font == WString::FromCStr(cases[i].face)) << cases[i].face;
+    }
 }
 
 // A picture bullet is not drawn: a round bullet in the text's font stands for it, whatever symbol

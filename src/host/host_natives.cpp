@@ -37,21 +37,6 @@ void SetFolderPath(JNIEnv* env, char (&buffer)[BPATH_CAPACITY], jstring folder, 
     std::memcpy(buffer, copy, static_cast<size_t>(copied) + nameBytes + 1);
 }
 
-// Copies the document path into the event, with /sdcard/ mounted under /mnt. False
-// when the path does not fit: a cut path would name another file.
-bool CopyDocumentPath(JNIEnv* env, char (&field)[KX_PATH_BYTES], jstring path) {
-    const size_t length = Utf8Length(env, path);
-    if (length == 0) return true;
-    if (length >= sizeof field) return false;
-    CopyJstring2Utf8(env, field, path, sizeof field);
-    if (std::strncmp(field, kSdcardPrefix, sizeof kSdcardPrefix - 1) != 0) return true;
-    const size_t mount = sizeof kSdcardMount - 1;
-    if (length + mount >= sizeof field) return false;
-    std::memmove(field + mount, field, length + 1);
-    std::memcpy(field, kSdcardMount, mount);
-    return true;
-}
-
 void SetOpenPaths(JNIEnv* env, jstring tempDir, jstring bookmarkDir, jstring bookclipDir) {
     impNativeSetTempPath(env, tempDir);
     impNativeSetBookMarkPath(env, bookmarkDir);
@@ -184,9 +169,7 @@ void JNICALL ISetPrintEx(JNIEnv* env, jobject, jint paper, jint first, jint last
     event.firstPage = first;
     event.lastPage = last;
     event.printOptions = options;
-    if (margin > 0)
-        event.printOptions = static_cast<int32_t>(static_cast<uint32_t>(options) | kPrintMarginFlag |
-                                                  (static_cast<uint32_t>(margin) << kPrintMarginShift));
+    event.printOptions = PrintOptionsWithMargin(options, margin);
     PostPrint(env, event, {.file = file, .boundary = boundary, .output = output});
 }
 
@@ -299,6 +282,25 @@ void FillNativeMethods(JNINativeMethod* methods) {
          Native(&IGetUnreadVariant)},
     };
     std::memcpy(methods, table, sizeof table);
+}
+
+bool CopyDocumentPath(JNIEnv* env, char (&field)[KX_PATH_BYTES], jstring path) {
+    const size_t length = Utf8Length(env, path);
+    if (length == 0) return true;
+    if (length >= sizeof field) return false;
+    CopyJstring2Utf8(env, field, path, sizeof field);
+    if (std::strncmp(field, kSdcardPrefix, sizeof kSdcardPrefix - 1) != 0) return true;
+    const size_t mount = sizeof kSdcardMount - 1;
+    if (length + mount >= sizeof field) return false;
+    std::memmove(field + mount, field, length + 1);
+    std::memcpy(field, kSdcardMount, mount);
+    return true;
+}
+
+int32_t PrintOptionsWithMargin(int32_t options, int32_t margin) {
+    if (margin <= 0) return options;
+    return static_cast<int32_t>(static_cast<uint32_t>(options) | kPrintMarginFlag |
+                                (static_cast<uint32_t>(margin) << kPrintMarginShift));
 }
 
 size_t Utf8Length(JNIEnv* env, jstring string) {

@@ -17,6 +17,17 @@ public final class HostBridgeCheck extends KxNative {
     static native void deliverPrint(int status, String name);
     static native void deliverScreen(int source, int width, int height, int refresh);
     static native short[] scale(int x, int y, int width, int height);
+    static native int orientation();
+    static native int deviceModelOption();
+    static native void raiseIgnoredSignals();
+    static native String[] stringArray(boolean missing);
+
+    /** The device-model option that an open must leave, for the model this VM reports. */
+    private final int expectedDeviceOption;
+
+    HostBridgeCheck(int expectedDeviceOption) {
+        this.expectedDeviceOption = expectedDeviceOption;
+    }
 
     private final List<String> heard = new ArrayList<>();
     private boolean timerRunning;
@@ -148,6 +159,13 @@ public final class HostBridgeCheck extends KxNative {
         expect(take().equals(List.of("init 1")), "the engine starts", heard);
 
         expectOpenFails(temp + "missing.pdf", null, -4, temp);
+        expect(deviceModelOption() == expectedDeviceOption, "an open sets the device-model option",
+               deviceModelOption());
+        IOpen(temp + "missing.pdf", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 5, temp, temp, temp);
+        runUntilIdle();
+        expect(orientation() == 1, "an open with an orientation sets the flag", orientation());
+        expectOpenFails(temp + "missing.pdf", null, -4, temp);
+        expect(orientation() == 0, "an open without one clears it", orientation());
         expectOpenFails(junk.getPath(), "secret", -4, temp);  // a picture that does not decode
         expectOpenFails(temp + "x".repeat(1100) + ".pdf", null, -4, temp);
         expect(IGetUnreadVariant() == null, "a damaged file names no unread variant", IGetUnreadVariant());
@@ -208,6 +226,11 @@ public final class HostBridgeCheck extends KxNative {
         expect(take().isEmpty(), "a bitmap that cannot be locked is not announced", heard);
         lockBitmap = false;
 
+        raiseIgnoredSignals();
+        expect(Arrays.equals(stringArray(false), new String[] {"a", null, "b"}), "a string array keeps its gaps",
+               Arrays.toString(stringArray(false)));
+        expect(stringArray(true) == null, "no strings make no array", "");
+
         short[] inside = scale(0, 0, 4, 4);
         expect(inside[16] == 1 && inside[0] == 1 && inside[3] == 2 && inside[12] == 3 && inside[15] == 4,
                "the scaler fills the destination", Arrays.toString(inside));
@@ -220,7 +243,7 @@ public final class HostBridgeCheck extends KxNative {
 
     public static void main(String[] args) throws IOException {
         System.loadLibrary("kxprobe");
-        HostBridgeCheck host = new HostBridgeCheck();
+        HostBridgeCheck host = new HostBridgeCheck(args.length > 1 ? Integer.parseInt(args[1]) : 0);
         host.IBeginNative(new KxCodeConversion(), new KxImageUtil());
         File folder = new File(args[0]);
         folder.mkdirs();

@@ -1,0 +1,108 @@
+#include "host/host_natives.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "kxengine/porting.h"
+#include "port/host_settings.h"
+
+namespace {
+
+// Just enough of a Java VM's environment for the natives' string copies: a jstring here
+// points at the modified UTF-8 it stands for.
+struct FakeJava {
+    JNINativeInterface_ table{};
+    JNIEnv env{};
+
+    FakeJava() {
+        table.GetStringUTFLength = [](JNIEnv*, jstring string) {
+            return static_cast<jsize>(Text(string).size());
+        };
+        table.GetStringUTFChars = [](JNIEnv*, jstring string, jboolean*) { return Text(string).c_str(); };
+        table.ReleaseStringUTFChars = [](JNIEnv*, jstring, const char*) {};
+        table.ExceptionCheck = [](JNIEnv*) -> jboolean { return JNI_FALSE; };
+        env.functions = &table;
+    }
+    static const std::string& Text(jstring string) { return *reinterpret_cast<const std::string*>(string); }
+    static jstring Of(const std::string& text) {
+        return reinterpret_cast<jstring>(const_cast<std::string*>(&text));
+    }
+};
+
+TEST(HostNatives, TheOpenedPathIsMountedUnderMntOrRefusedWhenItDoesNotFit) {
+    FakeJava java;
+    const std::string fits(KX_PATH_BYTES - 1, 'a'), tooLong(KX_PATH_BYTES, 'a');
+    const std::string sdcardAtTheLimit = "/sdcard/" + std::string(KX_PATH_BYTES - 1 - 8, 'b');
+    const struct {
+        std::string path;
+        bool accepted;
+        std::string posted;
+    } cases[] = {
+        {"/sdcard/x.pdf", true, "/mnt/sdcard/x.pdf"},
+        {"/mnt/sdcard/x.pdf", true, "/mnt/sdcard/x.pdf"},
+        {"sdcard/x.pdf", true, "sdcard/x.pdf"},
+        {"/sdcardx.pdf", true, "/sdcardx.pdf"},
+        {"", true, ""},
+        {fits, true, fits},
+        {tooLong, false, ""},
+        // It fits as given but not once mounted: cut, it would name another file.
+        {sdcardAtTheLimit, false, ""},
+    };
+    for (const auto& [path, accepted, posted] : cases) {
+        char field[KX_PATH_BYTES] = {};
+        EXPECT_EQ(kx::host::CopyDocumentPath(&java.env, field, FakeJava::Of(path)), accepted) << path;
+        if (accepted) {
+            EXPECT_EQ(std::string(field), posted) << path;
+        }
+    }
+    char field[KX_PATH_BYTES] = {};
+    EXPECT_TRUE(kx::host::CopyDocumentPath(&java.env, field, nullptr));
+    EXPECT_STREQ(field, "");
+}
+
+TEST(HostNatives, StringsAreCutToTheirFieldAndEmptyOnesLeaveItAlone) {
+    FakeJava java;
+    const std::string text = "abcdef", empty;
+    char field[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(kx::host::CopyJstring2Utf8(&java.env, field, FakeJava::Of(empty), sizeof field), 0);
+    EXPECT_EQ(kx::host::CopyJstring2Utf8(&java.env, field, nullptr, sizeof field), 0);
+    EXPECT_EQ(field[0], 'x');
+    EXPECT_EQ(kx::host::CopyJstring2Utf8(&java.env, field, FakeJava::Of(text), sizeof field), 3);
+    EXPECT_STREQ(field, "abc");
+}
+
+TEST(HostNatives, FolderSettersNameTheirFileInsideTheBufferAndKeepTheOldPathForAnEmptyFolder) {
+    FakeJava java;
+    kx::port::HostSettings& settings = kx::port::GetHostSettings();
+    const std::string keptInfo = settings.bookmarkPath, keptClip = settings.bookclipPath;
+
+    const std::string folder = "/data/x/", empty;
+    impNativeSetBookMarkPath(&java.env, FakeJava::Of(folder));
+    impNativeSetBookClipPath(&java.env, FakeJava::Of(folder));
+    EXPECT_STREQ(BGetBookmarkPath(), "/data/x/vellinfo.dat");
+    EXPECT_STREQ(BGetBookclipPath(), "/data/x/app_qdxbookclip.dat");
+    impNativeSetBookMarkPath(&java.env, FakeJava::Of(empty));
+    EXPECT_STREQ(BGetBookmarkPath(), "/data/x/vellinfo.dat");
+
+    // A folder as long as the buffer keeps room for the file name and the NUL.
+    const std::string deep(BPATH_CAPACITY, 'd');
+    impNativeSetBookMarkPath(&java.env, FakeJava::Of(deep));
+    const std::string path = BGetBookmarkPath();
+    EXPECT_EQ(path.size(), size_t{BPATH_CAPACITY - 1});
+    EXPECT_EQ(path.substr(path.size() - std::strlen("vellinfo.dat")), "vellinfo.dat");
+
+    kx::port::SetPath(settings.bookmarkPath, keptInfo.c_str());
+    kx::port::SetPath(settings.bookclipPath, keptClip.c_str());
+}
+
+TEST(HostNatives, APositiveMarginIsCarriedInThePrintOptions) {
+    const struct {
+        int32_t options, margin, posted;
+    } cases[] = {{1, 12, 0x000C0011}, {1, 0, 1}, {1, -3, 1}, {2, 1, 0x00010012}};
+    for (const auto& [options, margin, posted] : cases)
+        EXPECT_EQ(kx::host::PrintOptionsWithMargin(options, margin), posted) << options << " " << margin;
+}
+
+}  // namespace

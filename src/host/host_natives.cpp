@@ -1,5 +1,6 @@
 #include "host/host_natives.h"
 
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 
@@ -15,6 +16,27 @@
 #include "port/host_settings.h"
 
 extern "C" int32_t gOrientation;
+
+// The records that the natives build are the ones other native code of the application
+// builds too: their byte layout is fixed.
+static_assert(sizeof(KxInitializeEvent) == 40 && offsetof(KxInitializeEvent, reserved) == 4 &&
+              offsetof(KxInitializeEvent, screenWidth) == 8 &&
+              offsetof(KxInitializeEvent, saveInfoOnClose) == 16 &&
+              offsetof(KxInitializeEvent, hostOption) == 24 &&
+              offsetof(KxInitializeEvent, initOption) == 28 && offsetof(KxInitializeEvent, screenDpi) == 36);
+static_assert(sizeof(KxFinalizeEvent) == 4 && offsetof(KxFinalizeEvent, closeFirst) == 2);
+static_assert(sizeof(KxTimerEvent) == 8 && offsetof(KxTimerEvent, skip) == 4);
+static_assert(sizeof(KxOpenEvent) == 1084 && offsetof(KxOpenEvent, path) == 2 &&
+              offsetof(KxOpenEvent, openFlags) == 1026 && offsetof(KxOpenEvent, openWord1) == 1028 &&
+              offsetof(KxOpenEvent, backgroundColour) == 1036 && offsetof(KxOpenEvent, viewPage) == 1044 &&
+              offsetof(KxOpenEvent, openParameter1) == 1064 && offsetof(KxOpenEvent, orientation) == 1072 &&
+              offsetof(KxOpenEvent, reserved2) == 1080);
+static_assert(sizeof(KxOpenExEvent) == 2056 && offsetof(KxOpenExEvent, password) == 1026 &&
+              offsetof(KxOpenExEvent, orientation) == 2052);
+static_assert(sizeof(KxPrintEvent) == 2204 && offsetof(KxPrintEvent, paperSize) == 4 &&
+              offsetof(KxPrintEvent, filePath) == 16 && offsetof(KxPrintEvent, printOptions) == 1040 &&
+              offsetof(KxPrintEvent, pageBoundary) == 1044 && offsetof(KxPrintEvent, outputFolder) == 1172 &&
+              offsetof(KxPrintEvent, imageWidth) == 2196 && offsetof(KxPrintEvent, imageHeight) == 2200);
 
 namespace kx::host {
 namespace {

@@ -3,12 +3,26 @@
 #include <android/bitmap.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "base/task.h"
 #include "host/java_bindings.h"
 #include "kxengine/config.h"
 #include "kxengine/export.h"
+
+// The result records are read as the frame lays them out; a pointer in them is pointer-wide
+// (offsets for the 64-bit targets).
+static_assert(offsetof(KxResultEvent, nType) == 4 && offsetof(KxResultEvent, detail) == 8 &&
+              offsetof(KxResultEvent, payload) == 16);
+static_assert(sizeof(KxProgressResult) == 12 && offsetof(KxProgressResult, percent) == 8);
+static_assert(offsetof(_tagVELLOPENRESULT, isImage) == 8 && offsetof(_tagVELLOPENRESULT, path) == 16);
+static_assert(sizeof(KxPageMoveResult) == 12 && offsetof(KxPageMoveResult, pageCount) == 8);
+static_assert(offsetof(_tagVELLBITMAPBUFFER, width) == 8 &&
+              offsetof(_tagVELLBITMAPBUFFER, screenState) == 16 &&
+              offsetof(_tagVELLBITMAPBUFFER, refresh) == 20 &&
+              offsetof(_tagVELLBITMAPBUFFER, content) == 22 && offsetof(_tagVELLBITMAPBUFFER, zero) == 24);
+static_assert(offsetof(_tagVELLPRINTRESULT, name) == 8);
 
 namespace kx::host {
 namespace {

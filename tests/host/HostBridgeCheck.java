@@ -18,7 +18,7 @@ public final class HostBridgeCheck extends KxNative {
     static native void deliverScreen(int source, int width, int height, int refresh);
     static native short[] scale(int x, int y, int width, int height);
     static native int orientation();
-    static native int deviceModelOption();
+    static native int[] viewerProperties();
     static native void raiseIgnoredSignals();
     static native String[] stringArray(boolean missing);
 
@@ -157,10 +157,12 @@ public final class HostBridgeCheck extends KxNative {
         }
         IInitialize(480, 800, 0, 0, 0, 0, 0, 160);
         expect(take().equals(List.of("init 1")), "the engine starts", heard);
+        expect(viewerProperties()[1] == 1 && viewerProperties()[2] == 100,
+               "the start turns thumbnails on, up to 100", Arrays.toString(viewerProperties()));
 
         expectOpenFails(temp + "missing.pdf", null, -4, temp);
-        expect(deviceModelOption() == expectedDeviceOption, "an open sets the device-model option",
-               deviceModelOption());
+        expect(viewerProperties()[0] == expectedDeviceOption, "an open sets the device-model option",
+               Arrays.toString(viewerProperties()));
         IOpen(temp + "missing.pdf", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 5, temp, temp, temp);
         runUntilIdle();
         expect(orientation() == 1, "an open with an orientation sets the flag", orientation());

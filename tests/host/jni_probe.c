@@ -72,13 +72,18 @@ JNIEXPORT jint JNICALL Java_HostBridgeCheck_orientation(JNIEnv* env, jclass type
     return getOrientation();
 }
 
-JNIEXPORT jint JNICALL Java_HostBridgeCheck_deviceModelOption(JNIEnv* env, jclass type) {
-    (void)env;
+/* The viewer properties that the bridge sets: the device-model option, the thumbnail switch
+   and the thumbnail limit. */
+JNIEXPORT jintArray JNICALL Java_HostBridgeCheck_viewerProperties(JNIEnv* env, jclass type) {
     (void)type;
     KxViewerProperties properties;
     memset(&properties, 0, sizeof properties);
     DvGetViewerProperties(&properties);
-    return properties.deviceModelOption;
+    const jint values[3] = {properties.deviceModelOption, properties.thumbnailsEnabled,
+                            (jint)properties.maxThumbnails};
+    jintArray out = (*env)->NewIntArray(env, 3);
+    if (out) (*env)->SetIntArrayRegion(env, out, 0, 3, values);
+    return out;
 }
 
 /* Raises each signal the engine ignores twice: the process lives on only while the handler

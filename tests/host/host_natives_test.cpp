@@ -106,3 +106,21 @@ TEST(HostNatives, APositiveMarginIsCarriedInThePrintOptions) {
 }
 
 }  // namespace
+
+extern "C" JavaVM* g_jvm;
+
+namespace {
+
+TEST(HostLoad, AVmWithoutTheJniVersionFailsTheLoadAndIsNotKept) {
+    JNIInvokeInterface_ table{};
+    table.GetEnv = [](JavaVM*, void** env, jint) -> jint {
+        *env = nullptr;
+        return JNI_EVERSION;
+    };
+    JavaVM vm{};
+    vm.functions = &table;
+    EXPECT_EQ(JNI_OnLoad(&vm, nullptr), -1);
+    EXPECT_EQ(g_jvm, nullptr);
+}
+
+}  // namespace

@@ -167,11 +167,32 @@ struct PrintStrings {
     jstring output;
 };
 
+// Copies a print string into its field; false when it does not fit. Cut, a path would name
+// another file or folder, and a page list other pages.
+template <size_t N>
+bool CopyPrintString(JNIEnv* env, char (&field)[N], jstring string) {
+    if (Utf8Length(env, string) >= N) return false;
+    CopyJstring2Utf8(env, field, string, N);
+    return true;
+}
+
+// Answers a print that was not posted as a job that printed no page.
+void RefusePrint() {
+    constexpr uint32_t kPrintedCountReport = 0x10u << KX_PRINT_REPORT_SHIFT;
+    _tagVELLPRINTRESULT printed{.status = static_cast<int32_t>(kPrintedCountReport), .name = nullptr};
+    const KxResultEvent result{
+        .source = KX_EVENT_PRINT, .nType = KX_RESULT_PRINT, .detail = 0, .payload = &printed};
+    BEventProcess(&result);
+}
+
 void PostPrint(JNIEnv* env, KxPrintEvent& event, const PrintStrings& strings) {
     event.type = KX_EVENT_PRINT;
-    CopyJstring2Utf8(env, event.filePath, strings.file, sizeof event.filePath);
-    CopyJstring2Utf8(env, event.pageBoundary, strings.boundary, sizeof event.pageBoundary);
-    CopyJstring2Utf8(env, event.outputFolder, strings.output, sizeof event.outputFolder);
+    if (!CopyPrintString(env, event.filePath, strings.file) ||
+        !CopyPrintString(env, event.pageBoundary, strings.boundary) ||
+        !CopyPrintString(env, event.outputFolder, strings.output)) {
+        RefusePrint();
+        return;
+    }
     Post(&event);
 }
 

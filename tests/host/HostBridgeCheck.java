@@ -149,6 +149,21 @@ public final class HostBridgeCheck extends KxNative {
         picture.delete();
     }
 
+    /** A print path one byte past its field, whose first 1023 bytes name a picture that exists. */
+    private void refuseCutPrintPath(File folder, String temp) throws IOException {
+        final int fieldBytes = 1023, component = 200;
+        File deep = folder;
+        while (deep.getPath().length() < fieldBytes - component - 20) deep = new File(deep, "d".repeat(component));
+        deep.mkdirs();
+        File picture = new File(deep, "p".repeat(fieldBytes - deep.getPath().length() - 1 - 4) + ".bmp");
+        writeBmp(picture, 0, 0xFF, 0);
+        expect(picture.getPath().length() == fieldBytes, "the picture's path fills the field", picture.getPath().length());
+        ISetPrintEx(0, 1, 1, picture.getPath() + "x", 2, 0, "", temp);
+        List<String> got = runUntilIdle();
+        expect(got.equals(List.of("printed 0")), "a print path that does not fit is refused, not cut", got);
+        picture.delete();
+    }
+
     private void session(File folder) throws IOException {
         String temp = folder.getPath() + "/";
         File junk = new File(folder, "junk.png");
@@ -179,6 +194,7 @@ public final class HostBridgeCheck extends KxNative {
         jpegTiff.delete();
 
         showAndPrint(folder, temp);
+        refuseCutPrintPath(folder, temp);
 
         IOpen(temp + "missing.pdf", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, temp, temp, temp);
         ICancel();

@@ -49,10 +49,12 @@ constexpr uint32_t kNoColour = 0xFFFFFFFF;
 constexpr int32_t kPrintMarginFlag = 0x10;
 constexpr int kPrintMarginShift = 16;
 
-// Copies a folder with room kept for `name`, then appends the name.
+// Copies a folder and appends `name`. A folder that leaves no room for the name keeps the old
+// path, as an empty one does: cut, it would put the file in another folder.
 void SetFolderPath(JNIEnv* env, char (&buffer)[BPATH_CAPACITY], jstring folder, const char* name) {
     const size_t nameBytes = std::strlen(name);
     char copy[BPATH_CAPACITY];
+    if (Utf8Length(env, folder) + nameBytes >= sizeof copy) return;
     const int copied = CopyJstring2Utf8(env, copy, folder, sizeof copy - nameBytes);
     if (copied <= 0) return;
     std::memcpy(copy + copied, name, nameBytes + 1);
@@ -394,8 +396,10 @@ KX_EXPORT void impNativeSetHeapSize(int megabytes) {
     kx::port::GetHostSettings().heapMegabytes = megabytes;
 }
 
+// A temporary folder too long for its buffer keeps the old one, as an empty one does.
 KX_EXPORT void impNativeSetTempPath(JNIEnv* env, jstring path) {
     char copy[BPATH_CAPACITY];
+    if (kx::host::Utf8Length(env, path) >= sizeof copy) return;
     if (kx::host::CopyJstring2Utf8(env, copy, path, sizeof copy) > 0)
         kx::port::SetPath(kx::port::GetHostSettings().tempPath, copy);
 }

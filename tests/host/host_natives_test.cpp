@@ -73,7 +73,7 @@ TEST(HostNatives, StringsAreCutToTheirFieldAndEmptyOnesLeaveItAlone) {
     EXPECT_STREQ(field, "abc");
 }
 
-TEST(HostNatives, FolderSettersNameTheirFileInsideTheBufferAndKeepTheOldPathForAnEmptyFolder) {
+TEST(HostNatives, FolderSettersNameTheirFileAndKeepTheOldPathForAnEmptyOrOverLongFolder) {
     FakeJava java;
     kx::port::HostSettings& settings = kx::port::GetHostSettings();
     const std::string keptInfo = settings.bookmarkPath, keptClip = settings.bookclipPath;
@@ -86,12 +86,18 @@ TEST(HostNatives, FolderSettersNameTheirFileInsideTheBufferAndKeepTheOldPathForA
     impNativeSetBookMarkPath(&java.env, FakeJava::Of(empty));
     EXPECT_STREQ(BGetBookmarkPath(), "/data/x/vellinfo.dat");
 
-    // A folder as long as the buffer keeps room for the file name and the NUL.
-    const std::string deep(BPATH_CAPACITY, 'd');
-    impNativeSetBookMarkPath(&java.env, FakeJava::Of(deep));
-    const std::string path = BGetBookmarkPath();
-    EXPECT_EQ(path.size(), size_t{BPATH_CAPACITY - 1});
-    EXPECT_EQ(path.substr(path.size() - std::strlen("vellinfo.dat")), "vellinfo.dat");
+    // A folder that leaves no room for the file name keeps the old path, as an empty one does;
+    // one that just leaves room is taken whole.
+    const std::string tooDeep(BPATH_CAPACITY - std::strlen("vellinfo.dat"), 'd');
+    impNativeSetBookMarkPath(&java.env, FakeJava::Of(tooDeep));
+    EXPECT_STREQ(BGetBookmarkPath(), "/data/x/vellinfo.dat");
+    const std::string deepest = tooDeep.substr(1);
+    impNativeSetBookMarkPath(&java.env, FakeJava::Of(deepest));
+    EXPECT_EQ(std::string(BGetBookmarkPath()), deepest + "vellinfo.dat");
+
+    const std::string keptTemp = settings.tempPath, longTemp(BPATH_CAPACITY, 't');
+    impNativeSetTempPath(&java.env, FakeJava::Of(longTemp));
+    EXPECT_EQ(std::string(BGetTempPath()), keptTemp);
 
     kx::port::SetPath(settings.bookmarkPath, keptInfo.c_str());
     kx::port::SetPath(settings.bookclipPath, keptClip.c_str());

@@ -1,5 +1,6 @@
 #include "host/host_natives.h"
 
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 
@@ -16,6 +17,27 @@
 
 extern "C" int32_t gOrientation;
 
+// The records that the natives build are the ones other native code of the application
+// builds too: their byte layout is fixed.
+static_assert(sizeof(KxInitializeEvent) == 40 && offsetof(KxInitializeEvent, reserved) == 4 &&
+              offsetof(KxInitializeEvent, screenWidth) == 8 &&
+              offsetof(KxInitializeEvent, saveInfoOnClose) == 16 &&
+              offsetof(KxInitializeEvent, hostOption) == 24 &&
+              offsetof(KxInitializeEvent, initOption) == 28 && offsetof(KxInitializeEvent, screenDpi) == 36);
+static_assert(sizeof(KxFinalizeEvent) == 4 && offsetof(KxFinalizeEvent, closeFirst) == 2);
+static_assert(sizeof(KxTimerEvent) == 8 && offsetof(KxTimerEvent, skip) == 4);
+static_assert(sizeof(KxOpenEvent) == 1084 && offsetof(KxOpenEvent, path) == 2 &&
+              offsetof(KxOpenEvent, openFlags) == 1026 && offsetof(KxOpenEvent, openWord1) == 1028 &&
+              offsetof(KxOpenEvent, backgroundColour) == 1036 && offsetof(KxOpenEvent, viewPage) == 1044 &&
+              offsetof(KxOpenEvent, openParameter1) == 1064 && offsetof(KxOpenEvent, orientation) == 1072 &&
+              offsetof(KxOpenEvent, reserved2) == 1080);
+static_assert(sizeof(KxOpenExEvent) == 2056 && offsetof(KxOpenExEvent, password) == 1026 &&
+              offsetof(KxOpenExEvent, orientation) == 2052);
+static_assert(sizeof(KxPrintEvent) == 2204 && offsetof(KxPrintEvent, paperSize) == 4 &&
+              offsetof(KxPrintEvent, filePath) == 16 && offsetof(KxPrintEvent, printOptions) == 1040 &&
+              offsetof(KxPrintEvent, pageBoundary) == 1044 && offsetof(KxPrintEvent, outputFolder) == 1172 &&
+              offsetof(KxPrintEvent, imageWidth) == 2196 && offsetof(KxPrintEvent, imageHeight) == 2200);
+
 namespace kx::host {
 namespace {
 
@@ -27,29 +49,16 @@ constexpr uint32_t kNoColour = 0xFFFFFFFF;
 constexpr int32_t kPrintMarginFlag = 0x10;
 constexpr int kPrintMarginShift = 16;
 
-// Copies a folder with room kept for `name`, then appends the name.
+// Copies a folder and appends `name`. A folder that leaves no room for the name keeps the old
+// path, as an empty one does: cut, it would put the file in another folder.
 void SetFolderPath(JNIEnv* env, char (&buffer)[BPATH_CAPACITY], jstring folder, const char* name) {
     const size_t nameBytes = std::strlen(name);
     char copy[BPATH_CAPACITY];
+    if (Utf8Length(env, folder) + nameBytes >= sizeof copy) return;
     const int copied = CopyJstring2Utf8(env, copy, folder, sizeof copy - nameBytes);
     if (copied <= 0) return;
     std::memcpy(copy + copied, name, nameBytes + 1);
     std::memcpy(buffer, copy, static_cast<size_t>(copied) + nameBytes + 1);
-}
-
-// Copies the document path into the event, with /sdcard/ mounted under /mnt. False
-// when the path does not fit: a cut path would name another file.
-bool CopyDocumentPath(JNIEnv* env, char (&field)[KX_PATH_BYTES], jstring path) {
-    const size_t length = Utf8Length(env, path);
-    if (length == 0) return true;
-    if (length >= sizeof field) return false;
-    CopyJstring2Utf8(env, field, path, sizeof field);
-    if (std::strncmp(field, kSdcardPrefix, sizeof kSdcardPrefix - 1) != 0) return true;
-    const size_t mount = sizeof kSdcardMount - 1;
-    if (length + mount >= sizeof field) return false;
-    std::memmove(field + mount, field, length + 1);
-    std::memcpy(field, kSdcardMount, mount);
-    return true;
 }
 
 void SetOpenPaths(JNIEnv* env, jstring tempDir, jstring bookmarkDir, jstring bookclipDir) {
@@ -160,11 +169,32 @@ struct PrintStrings {
     jstring output;
 };
 
+// Copies a print string into its field; false when it does not fit. Cut, a path would name
+// another file or folder, and a page list other pages.
+template <size_t N>
+bool CopyPrintString(JNIEnv* env, char (&field)[N], jstring string) {
+    if (Utf8Length(env, string) >= N) return false;
+    CopyJstring2Utf8(env, field, string, N);
+    return true;
+}
+
+// Answers a print that was not posted as a job that printed no page.
+void RefusePrint() {
+    constexpr uint32_t kPrintedCountReport = 0x10u << KX_PRINT_REPORT_SHIFT;
+    _tagVELLPRINTRESULT printed{.status = static_cast<int32_t>(kPrintedCountReport), .name = nullptr};
+    const KxResultEvent result{
+        .source = KX_EVENT_PRINT, .nType = KX_RESULT_PRINT, .detail = 0, .payload = &printed};
+    BEventProcess(&result);
+}
+
 void PostPrint(JNIEnv* env, KxPrintEvent& event, const PrintStrings& strings) {
     event.type = KX_EVENT_PRINT;
-    CopyJstring2Utf8(env, event.filePath, strings.file, sizeof event.filePath);
-    CopyJstring2Utf8(env, event.pageBoundary, strings.boundary, sizeof event.pageBoundary);
-    CopyJstring2Utf8(env, event.outputFolder, strings.output, sizeof event.outputFolder);
+    if (!CopyPrintString(env, event.filePath, strings.file) ||
+        !CopyPrintString(env, event.pageBoundary, strings.boundary) ||
+        !CopyPrintString(env, event.outputFolder, strings.output)) {
+        RefusePrint();
+        return;
+    }
     Post(&event);
 }
 
@@ -184,9 +214,7 @@ void JNICALL ISetPrintEx(JNIEnv* env, jobject, jint paper, jint first, jint last
     event.firstPage = first;
     event.lastPage = last;
     event.printOptions = options;
-    if (margin > 0)
-        event.printOptions = static_cast<int32_t>(static_cast<uint32_t>(options) | kPrintMarginFlag |
-                                                  (static_cast<uint32_t>(margin) << kPrintMarginShift));
+    event.printOptions = PrintOptionsWithMargin(options, margin);
     PostPrint(env, event, {.file = file, .boundary = boundary, .output = output});
 }
 
@@ -301,6 +329,25 @@ void FillNativeMethods(JNINativeMethod* methods) {
     std::memcpy(methods, table, sizeof table);
 }
 
+bool CopyDocumentPath(JNIEnv* env, char (&field)[KX_PATH_BYTES], jstring path) {
+    const size_t length = Utf8Length(env, path);
+    if (length == 0) return true;
+    if (length >= sizeof field) return false;
+    CopyJstring2Utf8(env, field, path, sizeof field);
+    if (std::strncmp(field, kSdcardPrefix, sizeof kSdcardPrefix - 1) != 0) return true;
+    const size_t mount = sizeof kSdcardMount - 1;
+    if (length + mount >= sizeof field) return false;
+    std::memmove(field + mount, field, length + 1);
+    std::memcpy(field, kSdcardMount, mount);
+    return true;
+}
+
+int32_t PrintOptionsWithMargin(int32_t options, int32_t margin) {
+    if (margin <= 0) return options;
+    return static_cast<int32_t>(static_cast<uint32_t>(options) | kPrintMarginFlag |
+                                (static_cast<uint32_t>(margin) << kPrintMarginShift));
+}
+
 size_t Utf8Length(JNIEnv* env, jstring string) {
     if (!env || !string) return 0;
     const jsize length = env->GetStringUTFLength(string);
@@ -349,8 +396,10 @@ KX_EXPORT void impNativeSetHeapSize(int megabytes) {
     kx::port::GetHostSettings().heapMegabytes = megabytes;
 }
 
+// A temporary folder too long for its buffer keeps the old one, as an empty one does.
 KX_EXPORT void impNativeSetTempPath(JNIEnv* env, jstring path) {
     char copy[BPATH_CAPACITY];
+    if (kx::host::Utf8Length(env, path) >= sizeof copy) return;
     if (kx::host::CopyJstring2Utf8(env, copy, path, sizeof copy) > 0)
         kx::port::SetPath(kx::port::GetHostSettings().tempPath, copy);
 }

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kxengine/events.h"
+
 namespace kx::host {
 
 // The natives after IBeginNative, in registration order.
@@ -19,6 +21,11 @@ void FillNativeMethods(JNINativeMethod* methods);
 int CopyJstring2Utf8(JNIEnv* env, char* dst, jstring string, size_t size);
 // The UTF-8 length of `string`, 0 for null.
 size_t Utf8Length(JNIEnv* env, jstring string);
+// Copies the document path into an open event's field, with /sdcard/ mounted under /mnt.
+// False when the path, so mounted, does not fit: a cut path would name another file.
+bool CopyDocumentPath(JNIEnv* env, char (&field)[KX_PATH_BYTES], jstring path);
+// The print options with a margin above 0 carried in their high half, flagged by 0x10.
+int32_t PrintOptionsWithMargin(int32_t options, int32_t margin);
 
 }  // namespace kx::host
 

@@ -176,6 +176,12 @@ bool RegisterJava2NativeMethods(JNIEnv* env) {
     return registered;
 }
 
+// True when the native class's methods are registered; a failure leaves them unregistered
+// and the library loaded.
+bool RegisterNatives(JNIEnv* env) {
+    return RegisterJava2NativeMethods(env);
+}
+
 // The device model as a local Java string, or null.
 jstring DeviceModel(JNIEnv* env) {
     jclass build = FindClass(env, kBuildClass);
@@ -256,7 +262,7 @@ KX_EXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     if (vm->GetEnv(&env, gJniVersion) != JNI_OK) return -1;
     g_jvm = vm;
     loadUCNVlib();
-    kx::host::RegisterJava2NativeMethods(static_cast<JNIEnv*>(env));
+    kx::host::RegisterNatives(static_cast<JNIEnv*>(env));
     return gJniVersion;
 }
 
@@ -264,14 +270,24 @@ KX_EXPORT void JNI_OnUnload(JavaVM*, void*) {
     unloadUCNVlib();
 }
 
-// A Java array of `count` strings made from UTF-8 C strings.
+// A Java array of `count` strings made from UTF-8 C strings; a null string stays a null
+// element. Null for a negative count or a missing array.
 KX_EXPORT jobjectArray MakeStringArray(JNIEnv* env, const char* const* strings, int count) {
+    if (!env || count < 0 || (count > 0 && !strings)) return nullptr;
     jclass stringClass = kx::host::GetStringClass(env);
     if (!stringClass) return nullptr;
     jobjectArray array = env->NewObjectArray(count, stringClass, nullptr);
-    if (!array) return nullptr;
+    if (!array) {
+        kx::host::ClearPendingException(env);
+        return nullptr;
+    }
     for (int i = 0; i < count; ++i) {
+        if (!strings[i]) continue;
         jstring element = env->NewStringUTF(strings[i]);
+        if (!element) {
+            kx::host::ClearPendingException(env);
+            continue;
+        }
         env->SetObjectArrayElement(array, i, element);
         env->DeleteLocalRef(element);
     }

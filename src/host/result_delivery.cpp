@@ -3,12 +3,26 @@
 #include <android/bitmap.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "base/task.h"
 #include "host/java_bindings.h"
 #include "kxengine/config.h"
 #include "kxengine/export.h"
+
+// The result records are read as the frame lays them out; a pointer in them is pointer-wide
+// (offsets for the 64-bit targets).
+static_assert(offsetof(KxResultEvent, nType) == 4 && offsetof(KxResultEvent, detail) == 8 &&
+              offsetof(KxResultEvent, payload) == 16);
+static_assert(sizeof(KxProgressResult) == 12 && offsetof(KxProgressResult, percent) == 8);
+static_assert(offsetof(_tagVELLOPENRESULT, isImage) == 8 && offsetof(_tagVELLOPENRESULT, path) == 16);
+static_assert(sizeof(KxPageMoveResult) == 12 && offsetof(KxPageMoveResult, pageCount) == 8);
+static_assert(offsetof(_tagVELLBITMAPBUFFER, width) == 8 &&
+              offsetof(_tagVELLBITMAPBUFFER, screenState) == 16 &&
+              offsetof(_tagVELLBITMAPBUFFER, refresh) == 20 &&
+              offsetof(_tagVELLBITMAPBUFFER, content) == 22 && offsetof(_tagVELLBITMAPBUFFER, zero) == 24);
+static_assert(offsetof(_tagVELLPRINTRESULT, name) == 8);
 
 namespace kx::host {
 namespace {
@@ -41,7 +55,7 @@ void CallListener(JNIEnv* env, ListenerMethod method, Args... args) {
     ClearPendingException(env);
 }
 
-void DeliverInitComplete(JNIEnv* env, const KxResultEvent& result) {
+void OnInitComplete(JNIEnv* env, const KxResultEvent& result) {
     KxViewerProperties properties{};
     DvGetViewerProperties(&properties);
     properties.thumbnailsEnabled = 1;
@@ -51,14 +65,14 @@ void DeliverInitComplete(JNIEnv* env, const KxResultEvent& result) {
     CallListener(env, ListenerMethod::OnInitComplete, static_cast<jint>(value ? value->value : 0));
 }
 
-void DeliverLoadComplete(JNIEnv* env, const KxResultEvent& result) {
+void OnLoadComplete(JNIEnv* env, const KxResultEvent& result) {
     const auto* open = static_cast<const _tagVELLOPENRESULT*>(result.payload);
     LocalRef path(env, open && open->path ? env->NewStringUTF(open->path) : nullptr);
     ClearPendingException(env);
     CallListener(env, ListenerMethod::OnLoadComplete, path.get());
 }
 
-void DeliverPrintResult(JNIEnv* env, const KxResultEvent& result) {
+void OnPrintMode(JNIEnv* env, const KxResultEvent& result) {
     const auto* print = static_cast<const _tagVELLPRINTRESULT*>(result.payload);
     if (!print) {
         CallListener(env, ListenerMethod::OnPrintMode, static_cast<jobject>(nullptr));
@@ -86,7 +100,7 @@ void CopyRows(uint8_t* destination, uint32_t stride, const uint16_t* source, int
                     source + static_cast<size_t>(row) * static_cast<size_t>(sourceWidth), rowBytes);
 }
 
-void DeliverScreen(JNIEnv* env, const KxResultEvent& result) {
+void OnDrawBitmap(JNIEnv* env, const KxResultEvent& result) {
     const auto* screen = static_cast<const _tagVELLBITMAPBUFFER*>(result.payload);
     jmethodID getBitmap = ListenerMethodId(ListenerMethod::GetBitmap);
     if (!screen || !getBitmap) return;
@@ -115,7 +129,7 @@ void Deliver(JNIEnv* env, const KxResultEvent& result) {
     const auto* words = static_cast<const int32_t*>(result.payload);
     switch (result.nType) {
         case KX_RESULT_INIT_COMPLETE:
-            return DeliverInitComplete(env, result);
+            return OnInitComplete(env, result);
         case KX_RESULT_FINALIZE_COMPLETE:
             return CallListener(env, ListenerMethod::OnFinalizeComplete);
         case KX_RESULT_PROGRESS_START:
@@ -127,7 +141,7 @@ void Deliver(JNIEnv* env, const KxResultEvent& result) {
                              static_cast<jint>(words[2]));
             return;
         case KX_RESULT_LOAD_COMPLETE:
-            return DeliverLoadComplete(env, result);
+            return OnLoadComplete(env, result);
         case KX_RESULT_LOAD_FAIL:
             if (words) CallListener(env, ListenerMethod::OnLoadFail, static_cast<jint>(words[0]));
             return;
@@ -139,13 +153,13 @@ void Deliver(JNIEnv* env, const KxResultEvent& result) {
                              static_cast<jint>(words[2]), static_cast<jint>(words[0]));
             return;
         case KX_RESULT_DRAW_BITMAP:
-            return DeliverScreen(env, result);
+            return OnDrawBitmap(env, result);
         case KX_RESULT_TIMER_START:
             return CallListener(env, ListenerMethod::OnTimerStart);
         case KX_RESULT_TIMER_STOP:
             return CallListener(env, ListenerMethod::OnTimerStop);
         case KX_RESULT_PRINT:
-            return DeliverPrintResult(env, result);
+            return OnPrintMode(env, result);
         case KX_RESULT_TERMINATE:
             return CallListener(env, ListenerMethod::OnTerminate);
         case KX_RESULT_TOTAL_LOAD_COMPLETE:

@@ -17,6 +17,17 @@ public final class HostBridgeCheck extends KxNative {
     static native void deliverPrint(int status, String name);
     static native void deliverScreen(int source, int width, int height, int refresh);
     static native short[] scale(int x, int y, int width, int height);
+    static native int orientation();
+    static native int[] viewerProperties();
+    static native void raiseIgnoredSignals();
+    static native String[] stringArray(boolean missing);
+
+    /** The device-model option that an open must leave, for the model this VM reports. */
+    private final int expectedDeviceOption;
+
+    HostBridgeCheck(int expectedDeviceOption) {
+        this.expectedDeviceOption = expectedDeviceOption;
+    }
 
     private final List<String> heard = new ArrayList<>();
     private boolean timerRunning;
@@ -138,6 +149,21 @@ public final class HostBridgeCheck extends KxNative {
         picture.delete();
     }
 
+    /** A print path one byte past its field, whose first 1023 bytes name a picture that exists. */
+    private void refuseCutPrintPath(File folder, String temp) throws IOException {
+        final int fieldBytes = 1023, component = 200;
+        File deep = folder;
+        while (deep.getPath().length() < fieldBytes - component - 20) deep = new File(deep, "d".repeat(component));
+        deep.mkdirs();
+        File picture = new File(deep, "p".repeat(fieldBytes - deep.getPath().length() - 1 - 4) + ".bmp");
+        writeBmp(picture, 0, 0xFF, 0);
+        expect(picture.getPath().length() == fieldBytes, "the picture's path fills the field", picture.getPath().length());
+        ISetPrintEx(0, 1, 1, picture.getPath() + "x", 2, 0, "", temp);
+        List<String> got = runUntilIdle();
+        expect(got.equals(List.of("printed 0")), "a print path that does not fit is refused, not cut", got);
+        picture.delete();
+    }
+
     private void session(File folder) throws IOException {
         String temp = folder.getPath() + "/";
         File junk = new File(folder, "junk.png");
@@ -146,8 +172,17 @@ public final class HostBridgeCheck extends KxNative {
         }
         IInitialize(480, 800, 0, 0, 0, 0, 0, 160);
         expect(take().equals(List.of("init 1")), "the engine starts", heard);
+        expect(viewerProperties()[1] == 1 && viewerProperties()[2] == 100,
+               "the start turns thumbnails on, up to 100", Arrays.toString(viewerProperties()));
 
         expectOpenFails(temp + "missing.pdf", null, -4, temp);
+        expect(viewerProperties()[0] == expectedDeviceOption, "an open sets the device-model option",
+               Arrays.toString(viewerProperties()));
+        IOpen(temp + "missing.pdf", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 5, temp, temp, temp);
+        runUntilIdle();
+        expect(orientation() == 1, "an open with an orientation sets the flag", orientation());
+        expectOpenFails(temp + "missing.pdf", null, -4, temp);
+        expect(orientation() == 0, "an open without one clears it", orientation());
         expectOpenFails(junk.getPath(), "secret", -4, temp);  // a picture that does not decode
         expectOpenFails(temp + "x".repeat(1100) + ".pdf", null, -4, temp);
         expect(IGetUnreadVariant() == null, "a damaged file names no unread variant", IGetUnreadVariant());
@@ -159,6 +194,7 @@ public final class HostBridgeCheck extends KxNative {
         jpegTiff.delete();
 
         showAndPrint(folder, temp);
+        refuseCutPrintPath(folder, temp);
 
         IOpen(temp + "missing.pdf", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, temp, temp, temp);
         ICancel();
@@ -208,6 +244,11 @@ public final class HostBridgeCheck extends KxNative {
         expect(take().isEmpty(), "a bitmap that cannot be locked is not announced", heard);
         lockBitmap = false;
 
+        raiseIgnoredSignals();
+        expect(Arrays.equals(stringArray(false), new String[] {"a", null, "b"}), "a string array keeps its gaps",
+               Arrays.toString(stringArray(false)));
+        expect(stringArray(true) == null, "no strings make no array", "");
+
         short[] inside = scale(0, 0, 4, 4);
         expect(inside[16] == 1 && inside[0] == 1 && inside[3] == 2 && inside[12] == 3 && inside[15] == 4,
                "the scaler fills the destination", Arrays.toString(inside));
@@ -220,7 +261,7 @@ public final class HostBridgeCheck extends KxNative {
 
     public static void main(String[] args) throws IOException {
         System.loadLibrary("kxprobe");
-        HostBridgeCheck host = new HostBridgeCheck();
+        HostBridgeCheck host = new HostBridgeCheck(args.length > 1 ? Integer.parseInt(args[1]) : 0);
         host.IBeginNative(new KxCodeConversion(), new KxImageUtil());
         File folder = new File(args[0]);
         folder.mkdirs();

@@ -1,15 +1,19 @@
 /* Natives for the Java check: they hand the engine's result delivery crafted results
    and call its picture scaler, as the engine itself would. */
 #include <jni.h>
+#include <signal.h>
 #include <stdint.h>
 #include <string.h>
 
+#include "kxengine/config.h"
 #include "kxengine/results.h"
 
 void BEventProcess(const KxResultEvent* result);
 int AndroidScaler(uint16_t* dst, int dstWidth, int dstHeight, int dstX, int dstY, int dstRectWidth,
                   int dstRectHeight, const uint16_t* src, int srcWidth, int srcHeight, int srcX, int srcY,
                   int srcRectWidth, int srcRectHeight);
+int getOrientation(void);
+jobjectArray MakeStringArray(JNIEnv* env, const char* const* strings, int count);
 
 JNIEXPORT void JNICALL Java_HostBridgeCheck_deliverWords(JNIEnv* env, jclass type, jint kind, jint a, jint b,
                                                          jint c) {
@@ -60,4 +64,42 @@ JNIEXPORT jshortArray JNICALL Java_HostBridgeCheck_scale(JNIEnv* env, jclass typ
     jshortArray out = (*env)->NewShortArray(env, 17);
     if (out) (*env)->SetShortArrayRegion(env, out, 0, 17, (const jshort*)destination);
     return out;
+}
+
+JNIEXPORT jint JNICALL Java_HostBridgeCheck_orientation(JNIEnv* env, jclass type) {
+    (void)env;
+    (void)type;
+    return getOrientation();
+}
+
+/* The viewer properties that the bridge sets: the device-model option, the thumbnail switch
+   and the thumbnail limit. */
+JNIEXPORT jintArray JNICALL Java_HostBridgeCheck_viewerProperties(JNIEnv* env, jclass type) {
+    (void)type;
+    KxViewerProperties properties;
+    memset(&properties, 0, sizeof properties);
+    DvGetViewerProperties(&properties);
+    const jint values[3] = {properties.deviceModelOption, properties.thumbnailsEnabled,
+                            (jint)properties.maxThumbnails};
+    jintArray out = (*env)->NewIntArray(env, 3);
+    if (out) (*env)->SetIntArrayRegion(env, out, 0, 3, values);
+    return out;
+}
+
+/* Raises each signal the engine ignores twice: the process lives on only while the handler
+   stays installed. */
+JNIEXPORT void JNICALL Java_HostBridgeCheck_raiseIgnoredSignals(JNIEnv* env, jclass type) {
+    (void)env;
+    (void)type;
+    for (int round = 0; round < 2; ++round) {
+        raise(SIGUSR1);
+        raise(SIGQUIT);
+    }
+}
+
+/* The engine's string array of {"a", NULL, "b"}, or of three strings and no array when `missing`. */
+JNIEXPORT jobjectArray JNICALL Java_HostBridgeCheck_stringArray(JNIEnv* env, jclass type, jboolean missing) {
+    (void)type;
+    const char* strings[] = {"a", NULL, "b"};
+    return MakeStringArray(env, missing ? NULL : strings, 3);
 }

@@ -310,7 +310,8 @@ bool MemoryStream::Reserve(uint64_t end) {
 }
 
 size_t MemoryStream::Read(void* buffer, size_t n) {
-    if (position_ >= capacity_) return 0;
+    // A read of nothing may come with no buffer at all.
+    if (n == 0 || position_ >= capacity_) return 0;
     const size_t count = std::min<size_t>(n, capacity_ - static_cast<size_t>(position_));
     std::memcpy(buffer, block_ + position_, count);
     position_ += count;

@@ -158,6 +158,10 @@ void OleFile::Close() {
 bool OleFile::OpenPath(const char* path) {
     Close();
     error_ = OleError::None;
+    return OpenFile(path) && Load();
+}
+
+bool OleFile::OpenFile(const char* path) {
     const std::string_view name = path ? path : "";
     const size_t dot = name.rfind('.');
     isPowerPointName_ =
@@ -170,7 +174,7 @@ bool OleFile::OpenPath(const char* path) {
     const int64_t size = file_->GetSize();
     size_ = size > 0 ? static_cast<uint64_t>(size) : 0;
     filePosition_ = static_cast<uint64_t>(std::max<int64_t>(file_->Tell(), 0));
-    return Load();
+    return true;
 }
 
 void OleFile::ReleaseFile() {
@@ -426,22 +430,30 @@ Vector<OleExtent> OleFile::FatExtents(const OleDirEntry& entry) {
     return extents;
 }
 
+// An offset past the root's bytes maps to nothing: what follows the mini stream in the file is not
+// its content, so a chain that leads there ends.
+std::optional<OleFile::MappedOffset> OleFile::MapMiniStreamOffset(uint64_t offset) const {
+    if (!rootStream_ || offset >= rootStream_->length()) return std::nullopt;
+    const std::span<const OleExtent> root = rootStream_->extents_;
+    const auto within = std::ranges::upper_bound(root, offset, {}, &OleExtent::streamOffset) - 1;
+    const uint64_t distance = offset - within->streamOffset;
+    return MappedOffset{.fileOffset = within->fileOffset + distance, .contiguous = within->length - distance};
+}
+
 Vector<OleExtent> OleFile::MiniFatExtents(const OleDirEntry& entry) {
     Vector<OleExtent> extents;
     if (!rootStream_) return extents;
-    const std::span<const OleExtent> root = rootStream_->extents_;
     ++chain_;
     uint32_t streamOffset = 0;
     for (uint32_t sector = entry.startSector; streamOffset < entry.size && sector < miniFat_.size();
          sector = miniFat_[sector]) {
-        const uint64_t rootOffset = uint64_t{sector} * kMiniSectorSize;
-        if (!MarkInChain(miniSectorMarks_, sector) || rootOffset >= rootStream_->length()) break;
+        if (!MarkInChain(miniSectorMarks_, sector)) break;
+        const auto mapped = MapMiniStreamOffset(uint64_t{sector} * kMiniSectorSize);
+        if (!mapped) break;
         // Root extents end on sector boundaries, so a mini sector never straddles two of them.
-        const auto within = std::ranges::upper_bound(root, rootOffset, {}, &OleExtent::streamOffset) - 1;
-        const uint64_t distance = rootOffset - within->streamOffset;
         const uint32_t piece = static_cast<uint32_t>(
-            std::min<uint64_t>({entry.size - streamOffset, kMiniSectorSize, within->length - distance}));
-        AppendPiece(extents, within->fileOffset + distance, streamOffset, piece);
+            std::min<uint64_t>({entry.size - streamOffset, kMiniSectorSize, mapped->contiguous}));
+        AppendPiece(extents, mapped->fileOffset, streamOffset, piece);
         streamOffset += piece;
         if (piece < kMiniSectorSize) break;
     }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -145,6 +146,14 @@ class OleFile : public HeapObject {
     struct Header;
     class SectorSet;
 
+    // Where a byte of the mini stream lies in the file, and how many bytes from it run on there.
+    struct MappedOffset {
+        uint64_t fileOffset;
+        uint64_t contiguous;
+    };
+
+    // Opens the path "rb" and measures it; notes whether its name is a PowerPoint one.
+    bool OpenFile(const char* path);
     bool Load();
     bool ReadHeader(Header& header);
     bool LoadDifat(const Header& header);
@@ -157,6 +166,7 @@ class OleFile : public HeapObject {
     std::unique_ptr<OleStream> BuildStream(const OleDirEntry& entry, const Header& header);
     Vector<OleExtent> FatExtents(const OleDirEntry& entry);
     Vector<OleExtent> MiniFatExtents(const OleDirEntry& entry);
+    std::optional<MappedOffset> MapMiniStreamOffset(uint64_t offset) const;
     bool ReadSectorTable(uint32_t sector, Vector<uint32_t>& table, size_t entries);
     bool Fail(OleError error);
     bool MarkInChain(Vector<uint32_t>& marks, uint64_t id);

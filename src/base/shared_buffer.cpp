@@ -183,6 +183,7 @@ bool SharedBuffer::Fill(const void* value, ptrdiff_t count, size_t elementSize) 
         if (!ResizeElements(static_cast<size_t>(count), elementSize)) return false;
         n = static_cast<size_t>(count);
     }
+    if (n == 0) return true;  // an empty buffer has no block to write into
     uint8_t* data = Data();
     switch (elementSize) {
         case 1:

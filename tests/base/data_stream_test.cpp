@@ -109,6 +109,10 @@ TEST(MemoryStream, TextUnitsArePaddedAndHeldToTheBytesPresent) {
     EXPECT_EQ(buffer.Data()[0], 'i');
     MemoryStream out(nullptr, 0);
     EXPECT_EQ(out.WriteBufferUnits(buffer, 9), 6u) << "no more units than the buffer holds";
+
+    in.Seek(7);  // one byte left: no whole unit
+    EXPECT_EQ(in.ReadBufferUnits(buffer, 4), 0u);
+    EXPECT_EQ(buffer.Size(), 0u);
 }
 
 TEST(MemoryStream, ACallersBlockIsNeverWrittenPastItsEnd) {

@@ -80,6 +80,10 @@ TEST(SharedBuffer, FillAndIndexOf) {
     EXPECT_EQ(buffer.IndexOf(record, 1, 6), 1);
     const uint8_t other[6] = {1, 2, 3, 4, 5, 7};
     EXPECT_EQ(buffer.IndexOf(other, 0, 6), -1);
+    SharedBuffer empty;
+    const uint8_t byte = 9;
+    EXPECT_TRUE(empty.Fill(&byte, 0, 1));
+    EXPECT_EQ(empty.Size(), 0u);
 }
 
 TEST(SharedBuffer, AttachAdoptsAHeapBlock) {

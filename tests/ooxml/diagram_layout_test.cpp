@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "base/units.h"
+#include "graphics/text/font_engine.h"
+#include "graphics/text/font_test_support.h"
+#include "graphics/text/text_style.h"
 #include "ooxml/diagram/diagram_engine.h"
 #include "ooxml/diagram/diagram_support.h"
 #include "ooxml/diagram_fixture.h"
@@ -550,6 +553,37 @@ TEST_F(DiagramLayoutTest, TextNodesChooseSizeMarginsAndBullets) {
             EXPECT_EQ(paragraph.properties->bullet->character, u'\u2022');
         }
     }
+}
+
+// A run wider than its line shrinks the font to the largest whole point at which it still fits:
+// the margins, a factor of the font size, leave more room at the smaller size.
+TEST_F(DiagramLayoutTest, ARunWiderThanItsLineTakesTheLargestSizeThatFits) {
+    ASSERT_NE(CreateFontEngine(test::DebianFontSources()), nullptr);
+    struct FontEngineScope {
+        ~FontEngineScope() {
+            InvalidateAppliedTextStyle();
+            DestroyFontEngine();
+        }
+    } fonts;
+    const std::string layout = R"(<dgm:catLst><dgm:cat type="list" pri="1000"/></dgm:catLst>
+      <dgm:layoutNode name="diagram"><dgm:alg type="composite"/><dgm:constrLst>
+        <dgm:constr type="w" for="ch" forName="node" val="2000"/><dgm:constr type="h" for="ch" forName="node" val="2000"/>
+        <dgm:constr type="l" for="ch" forName="node"/><dgm:constr type="t" for="ch" forName="node"/></dgm:constrLst>
+      <dgm:layoutNode name="node"><dgm:alg type="tx"/><dgm:shape type="rect"/></dgm:layoutNode></dgm:layoutNode>)";
+    ASSERT_EQ(Build(NodesModel({"WWW"}, "list"), layout, 6000, 3000).size(), 1u);
+    ASSERT_NE(Group("node").textSettings, nullptr);
+    const DiagramTextSettings& settings = *Group("node").textSettings;
+    TextStyleState state;
+    state.SetMapping(TextStyleState::Mapping::Twips, 100, 200, 200);
+    const auto fits = [&](int32_t points) {
+        const int32_t twentieths = points * 20;
+        state.SetSize(twentieths, 1000);
+        return state.TextAdvance(u"WWW") <= 2000 - 2 * DiagramLength(twentieths * 0.56);
+    };
+    // The height alone would give 35 points, which the line does not hold.
+    EXPECT_TRUE(fits(settings.fontSize)) << settings.fontSize;
+    EXPECT_FALSE(fits(settings.fontSize + 1)) << settings.fontSize;
+    EXPECT_LT(settings.fontSize, 35);
 }
 
 // Which points become shapes, with what geometry, and in which order.

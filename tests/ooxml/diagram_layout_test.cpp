@@ -335,6 +335,44 @@ TEST_F(DiagramLayoutTest, SnakeFillsRowsAndCentresTheLastOne) {
     }
 }
 
+// The corner a snake starts from, and rows that run back where the layout says they turn.
+TEST_F(DiagramLayoutTest, SnakeStartsAtItsCornerAndTurnsBackOnReversedRows) {
+    const struct {
+        const char* params;
+        Box nodes[5];
+    } cases[] = {
+        // The second row starts under the last node of the first and runs back.
+        {R"(<dgm:param type="grDir" val="tL"/><dgm:param type="contDir" val="revDir"/>)",
+         {{100, 231, 1875, 1875},
+          {2162, 231, 1875, 1875},
+          {4224, 231, 1875, 1875},
+          {4224, 2293, 1875, 1875},
+          {2162, 2293, 1875, 1875}}},
+        // From the bottom right corner, filling rows right to left and upward.
+        {R"(<dgm:param type="grDir" val="bR"/>)",
+         {{4225, 2294, 1875, 1875},
+          {2163, 2294, 1875, 1875},
+          {101, 2294, 1875, 1875},
+          {4225, 232, 1875, 1875},
+          {2163, 232, 1875, 1875}}},
+    };
+    for (const auto& c : cases) {
+        const auto& shapes = Build(NodesModel({"a", "b", "c", "d", "e"}, "list"),
+                                   std::string(R"(<dgm:catLst><dgm:cat type="list" pri="1000"/></dgm:catLst>
+          <dgm:layoutNode name="diagram"><dgm:alg type="snake">)") +
+                                       c.params + R"(</dgm:alg>
+            <dgm:constrLst><dgm:constr type="w" for="ch" forName="node" refType="w"/>
+              <dgm:constr type="h" for="ch" forName="node" refType="w" fact="1"/>
+              <dgm:constr type="sp" refType="w" refFor="ch" refForName="node" fact="0.1"/></dgm:constrLst>
+            <dgm:layoutNode name="node"><dgm:alg type="tx"/><dgm:shape type="rect"/></dgm:layoutNode>
+          </dgm:layoutNode>)",
+                                   6000, 4000);
+        ASSERT_EQ(shapes.size(), 5u) << c.params;
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(BoxOf(*shapes[i]), c.nodes[i]) << c.params << " node " << i;
+    }
+}
+
 // Four nodes on a circle with an arc between each pair of neighbours.
 TEST_F(DiagramLayoutTest, CycleSetsNodesOnTheCircleWithArcsBetween) {
     std::string points = PresPoint("root", "presName=\"diagram\" loCatId=\"cycle\"");

@@ -100,14 +100,14 @@ std::u16string Utf16(const OpcString& text) {
     return wide;
 }
 
-struct WidestRun {
+struct MeasuredRun {
     const TextRun* run = nullptr;
     int32_t width = 0;
 };
 
 // The run of the group's text that measures widest at the state's size.
-WidestRun FindWidestRun(const DiagramPresGroup& group, TextStyleState& state) {
-    WidestRun widest;
+MeasuredRun WidestRun(const DiagramPresGroup& group, TextStyleState& state) {
+    MeasuredRun widest;
     for (const DiagramPresPoint* point : group.points) {
         if (point->flags & DiagramPointFlag::PresParOf) continue;
         const DiagramPoint* data = point->associatedPoint();
@@ -157,7 +157,7 @@ void FitTextWidth(DiagramPresGroup& group, TextFit& fit) {
         TextStyleState state;
         state.SetMapping(TextStyleState::Mapping::Twips, 100, 200, 200);
         state.SetSize(fit.fontSize, 1000);
-        const WidestRun widest = FindWidestRun(group, state);
+        const MeasuredRun widest = WidestRun(group, state);
         if (widest.run && Available(fit) < widest.width && widest.width > 0)
             ShrinkToWidestRun(state, *widest.run, widest.width, fit);
     }

@@ -8,6 +8,7 @@
 #include "base/units.h"
 #include "frame/document/conversion_driver.h"
 #include "frame/document/frame_context.h"
+#include "frame/document/grid_view.h"
 #include "frame/document/page_geometry.h"
 #include "frame/document/viewer_document.h"
 #include "pageobj/model/grid_info.h"
@@ -151,6 +152,8 @@ void ResetZoomForPage(ViewerDocument& doc) {
                 doc.zoom =
                     std::max({ComputeFitZoom(doc, FitMode::Width), ComputeFitZoom(doc, FitMode::Height),
                               ComputeFitZoom(doc, FitMode::Page), kMinFlowZoom});
+            // The conversion measured the grid's window at the zoom shown before.
+            if (doc.zoom != 100) UpdateGridPageExtent(doc);
         }
     } else {
         doc.zoom = ComputeFitZoom(doc, FitMode::Page);

@@ -163,7 +163,12 @@ void ResetZoomForPage(ViewerDocument& doc) {
     const ZoomRange range = GetZoomRange(doc);
     frame.minZoom = range.min;
     frame.maxZoom = range.max;
-    if (frame.zoomStepCount != 0) doc.zoomStep = (range.max - range.min) / frame.zoomStepCount + 1;
+    ApplyZoomStepCount(doc);
+}
+
+void ApplyZoomStepCount(ViewerDocument& doc) {
+    const FrameContext& frame = GetFrameContext();
+    if (frame.zoomStepCount != 0) doc.zoomStep = (frame.maxZoom - frame.minZoom) / frame.zoomStepCount + 1;
 }
 
 int32_t ComputeZoomAfterScreenChange(ViewerDocument& doc, int32_t oldZoom, bool wasAtFit,

@@ -238,6 +238,20 @@ TEST_F(SlideShowTest, EnteringFromTheReflowViewShowsThePageItself) {
     EXPECT_TRUE(gHeard.screen == shown) << "the same screen as entered from the page view";
 }
 
+// A page that can no longer be read starts no show, and the engine goes on answering.
+TEST_F(SlideShowTest, APageThatCannotBeHadAgainStartsNoShow) {
+    KxWordEvent reflow{.type = KX_EVENT_REFLOW, .parameter = 0, .words = {}};
+    ASSERT_EQ(DvSetGUIEvent(&reflow, &Listener), KX_OK);
+    RunTimer();
+    std::filesystem::remove(folder_.path() / "deck.qdx");
+    Command(0, 0);
+    const ViewerDocument* doc = GetCurrentDocument();
+    EXPECT_TRUE(!doc || !doc->slideShow);
+    KxWordEvent next{.type = KX_EVENT_PAGE_FIRST + 3, .parameter = 0, .words = {0}};
+    DvSetGUIEvent(&next, &Listener);
+    RunTimer(40);
+}
+
 TEST_F(SlideShowTest, RandomCommandsTicksAndTurnsLeaveASoundEngine) {
     uint32_t seed = 12345;
     const auto next = [&seed](uint32_t n) {

@@ -60,7 +60,13 @@ int RunCommand(SlideShowCommand command, const int32_t* words) {
         ViewerDocument* doc = IsDocumentReady() ? GetCurrentDocument() : nullptr;
         if (!doc || doc->slideShow || doc->category == DocumentCategory::Image) return 0;
         EnterSlideShow(*doc);
-        if (!PrepareSlideShowPage(*doc)) return 0;
+        // A page that cannot be had again leaves the view as it was.
+        bool prepared = false;
+        zem_try([&] { prepared = PrepareSlideShowPage(*doc) != nullptr; }, [](int) {});
+        if (!prepared) {
+            ExitSlideShow(*doc);
+            return 0;
+        }
         if (words[1] & 0xFFFF) SlideShowStep(*doc);
         return 1;
     }

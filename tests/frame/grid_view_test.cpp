@@ -13,6 +13,7 @@
 #include "frame/document/screen_bitmap.h"
 #include "frame/document/tile_set.h"
 #include "frame/document/viewer_document.h"
+#include "frame/document/zoom.h"
 #include "frame/drawing/grid_print_plan.h"
 #include "frame/drawing/page_drawing.h"
 #include "frame/requests/view_navigation.h"
@@ -77,6 +78,18 @@ TEST_F(GridViewTest, ExtentAndContentSize) {
     UpdateGridPageExtent(*doc_);
     EXPECT_EQ(doc_->flowWidth, 11906);
     EXPECT_EQ(doc_->flowHeight, 16838);
+}
+
+// A grid page shown at its own zoom scrolls as far as the view at that zoom allows.
+TEST_F(GridViewTest, AFreshPageScrollsWithinItsExtentAtItsOwnZoom) {
+    UpdateGridPageExtent(*doc_);
+    const int32_t atHundred = doc_->grid.maxFirstRow;
+    ResetZoomForPage(*doc_);
+    ASSERT_NE(doc_->zoom, 100);
+    const int32_t kept = doc_->grid.maxFirstRow;
+    UpdateGridPageExtent(*doc_);
+    EXPECT_EQ(kept, doc_->grid.maxFirstRow);
+    EXPECT_NE(kept, atHundred);
 }
 
 TEST_F(GridViewTest, VisibleEndStopsAtTheLastRowShown) {

@@ -285,6 +285,18 @@ TEST_F(PageDrawingTest, APagePictureIsDrawnOnFreshPaper) {
     EXPECT_EQ(DibRow16(*doc_->pageDib, 150)[150], paper);
 }
 
+// Once a page is drawn the load that brought it reads as complete.
+TEST_F(PageDrawingTest, ADrawnPageCompletesTheProgress) {
+    EngineState& state = GetEngineState();
+    state.progressTotal = 100;
+    state.progressDone = 30;
+    doc_->mode = 1;
+    DrawPagePicture(*doc_);
+    EXPECT_EQ(state.progressDone, 100);
+    EXPECT_EQ(state.progressTotal, 100);
+    state.progressTotal = state.progressDone = 0;
+}
+
 // The page picture is made at the size the page needs: a page cut to the turned screen unless
 // it is printed, a flow page at the screen, and a printed grid at its window, the grid drawn
 // from the window's first pixel. The picture starts at the page's corner, so the box from

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/engine_state.h"
+#include "frame/document/frame_context.h"
 #include "frame/document/page_geometry.h"
 #include "frame/document/viewer_document.h"
 #include "graphics/bitmap/dib.h"
@@ -300,6 +301,21 @@ TEST_F(PageMovesTest, AScreenOfTheSameSizeIsOnlyDrawnAgain) {
     resize(kScreenHeight, kScreenWidth);
     EXPECT_TRUE(heard(KX_RESULT_SCREEN_SIZE));
     EXPECT_EQ(gHeard.width, kScreenHeight);
+}
+
+// With fixed zoom steps, a new screen's zoom range is divided into as many steps again.
+TEST_F(PageMovesTest, ANewScreenDividesItsZoomRangeIntoTheFixedSteps) {
+    constexpr int32_t kSteps = 4;
+    FrameContext& frame = GetFrameContext();
+    frame.zoomStepCount = kSteps;
+    const int32_t minBefore = frame.minZoom;
+    KxWordEvent event{
+        .type = KX_EVENT_SCREEN_SIZE, .parameter = 0, .words = {kScreenWidth / 2, kScreenHeight}};
+    ASSERT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+    RunTimer();
+    ASSERT_NE(frame.minZoom, minBefore);
+    ASSERT_NE(GetCurrentDocument(), nullptr);
+    EXPECT_EQ(GetCurrentDocument()->zoomStep, (frame.maxZoom - frame.minZoom) / kSteps + 1);
 }
 
 // The first thumbnails hold most view events back; a redraw of the page ends them.

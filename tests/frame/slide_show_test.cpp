@@ -222,6 +222,36 @@ TEST_F(SlideShowTest, TurningPagesRestartsAndLeavingRestoresTheView) {
     EXPECT_EQ(doc_->viewFlags, flags);
 }
 
+// A page laid out for the reflow view is shown in the show as the page it is.
+TEST_F(SlideShowTest, EnteringFromTheReflowViewShowsThePageItself) {
+    ASSERT_EQ(Command(0, 0), KX_OK);
+    const std::vector<uint16_t> shown = gHeard.screen;
+    ASSERT_EQ(Command(2), KX_OK);
+    KxWordEvent reflow{.type = KX_EVENT_REFLOW, .parameter = 0, .words = {}};
+    ASSERT_EQ(DvSetGUIEvent(&reflow, &Listener), KX_OK);
+    RunTimer();
+    ASSERT_TRUE(doc_->currentPageObject && doc_->currentPageObject->reflowState.reflowed);
+    ASSERT_EQ(Command(0, 0), KX_OK);
+    ASSERT_TRUE(doc_->slideShow && doc_->currentPageObject);
+    EXPECT_FALSE(doc_->currentPageObject->reflowState.reflowed);
+    EXPECT_EQ(doc_->currentPageObject->GetObjectCount(), 3u) << "the page's own three text boxes";
+    EXPECT_TRUE(gHeard.screen == shown) << "the same screen as entered from the page view";
+}
+
+// A page that can no longer be read starts no show, and the engine goes on answering.
+TEST_F(SlideShowTest, APageThatCannotBeHadAgainStartsNoShow) {
+    KxWordEvent reflow{.type = KX_EVENT_REFLOW, .parameter = 0, .words = {}};
+    ASSERT_EQ(DvSetGUIEvent(&reflow, &Listener), KX_OK);
+    RunTimer();
+    std::filesystem::remove(folder_.path() / "deck.qdx");
+    Command(0, 0);
+    const ViewerDocument* doc = GetCurrentDocument();
+    EXPECT_TRUE(!doc || !doc->slideShow);
+    KxWordEvent next{.type = KX_EVENT_PAGE_FIRST + 3, .parameter = 0, .words = {0}};
+    DvSetGUIEvent(&next, &Listener);
+    RunTimer(40);
+}
+
 TEST_F(SlideShowTest, RandomCommandsTicksAndTurnsLeaveASoundEngine) {
     uint32_t seed = 12345;
     const auto next = [&seed](uint32_t n) {

@@ -552,15 +552,18 @@ TEST_F(TextViewTest, AnOverlappingHitIsMarkedCountedAndVisited) {
 
 TEST_F(TextViewTest, SwitchingTheReflowViewForgetsTheSearchAndItsMarks) {
     ViewerDocument& doc = Doc();
-    for (int turn = 0; turn < 2; ++turn) {
-        SCOPED_TRACE(turn);
-        ASSERT_EQ(FindText(doc, "aa", {}), SearchAnswer::Found);
-        ASSERT_FALSE(MarkedUnits(2, 0, 2).empty());
-        ToggleReflowView(doc);
-        EXPECT_TRUE(doc.text.search.text.IsEmpty());
-        EXPECT_EQ(doc.text.search.state, SearchState::Idle);
-        EXPECT_TRUE(MarkedUnits(2, 0, 1).empty());
-        EXPECT_TRUE(MarkedUnits(2, 0, 2).empty());
+    for (auto toggle : {&ToggleReflowView, &ToggleTextOnlyView}) {
+        for (int turn = 0; turn < 2; ++turn) {
+            SCOPED_TRACE(testing::Message()
+                         << (toggle == &ToggleReflowView ? "reflow " : "text only ") << turn);
+            ASSERT_EQ(FindText(doc, "aa", {}), SearchAnswer::Found);
+            ASSERT_FALSE(MarkedUnits(2, 0, 2).empty());
+            toggle(doc);
+            EXPECT_TRUE(doc.text.search.text.IsEmpty());
+            EXPECT_EQ(doc.text.search.state, SearchState::Idle);
+            EXPECT_TRUE(MarkedUnits(2, 0, 1).empty());
+            EXPECT_TRUE(MarkedUnits(2, 0, 2).empty());
+        }
     }
 }
 

@@ -38,6 +38,13 @@ constexpr uint16_t kOpenClassMask = 0xF0, kQuietOpen = 0x10;
 // fails to load is an exception for the request that asked for it.
 bool gPassOverRefusedPages = false;
 
+// A thumbnail pass over a range of pages, first or again.
+bool IsRangeThumbnailPass() {
+    constexpr uint16_t kRangeThumbnails = 5, kRangeThumbnailsAgain = 6;
+    const uint16_t mode = GetEngineState().thumbnailMode;
+    return mode == kRangeThumbnails || mode == kRangeThumbnailsAgain;
+}
+
 PageObjectPage* FailConversion() {
     EngineState& state = GetEngineState();
     if (state.lastError == kNoError) {
@@ -347,6 +354,13 @@ bool GetImageDocumentInfo(ImageInfo& info) {
 
 int ConvertPageIntoTable(ViewerDocument& document, int32_t page, const PageThumbnailMaker& thumbnails) {
     if (document.category == DocumentCategory::Qdx || document.category == DocumentCategory::Image) return 0;
+    if (IsRangeThumbnailPass()) {
+        if (page > GetFrameContext().pageCount) return 0;
+    } else if (document.category == DocumentCategory::WordProcessing && document.reader &&
+               document.reader->pageCount() == kPageCountUnknown) {
+        // A page of a layout still going on may yet change: it is not kept for later.
+        return 0;
+    }
     if (page >= 1 && page <= document.pageTableCount &&
         IsStoredRecord(document.pageTable[page - 1].pageRecord)) {
         const PageTableEntry& entry = document.pageTable[page - 1];

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/checked.h"
+#include "base/engine_state.h"
 #include "base/heap.h"
 #include "base/units.h"
 #include "frame/document/frame_context.h"
@@ -253,6 +254,9 @@ void DrawPageContent(ViewerDocument& document, const ViewState& view, Dib& targe
     // A grid page's cells are drawn from the grid position the view was pointed at.
     if (IsGridSourceKind() && !HasViewFlag(view.viewFlags, ViewFlag::Reflow) && CurrentGridInfo(document))
         DrawGridCells(view, target);
+    // A drawn page completes the load that brought it.
+    EngineState& state = GetEngineState();
+    state.progressDone = state.progressTotal;
 }
 
 DibPtr RenderPageInView(ViewerDocument& document, const PageObjectPage& page, ViewState view) {

@@ -205,6 +205,8 @@ void EnterSlideShow(ViewerDocument& doc) {
         doc.slideShow->bannerHeight = static_cast<int16_t>(2 * TextSize(doc));
     }
     SlideShowState& state = *doc.slideShow;
+    // A page laid out for the reflow view holds the reflow's boxes, which the show never draws.
+    state.reloadPage = doc.currentPageObject && doc.currentPageObject->reflowState.reflowed;
     SaveView(doc, state);
     doc.viewFlags = kSlideShowFlags;
     doc.rotation = 0;

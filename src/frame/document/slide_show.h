@@ -56,6 +56,7 @@ class SlideShowState : public HeapObject {
     SlideShowBanner banner;
     SavedSlideShowView saved;
     bool ticked = false;
+    bool reloadPage = false;            // the current page is converted again before it shows
     int16_t lastScroll = -1;            // the banner's left on the screen; -1 none
     uint16_t bannerTop = kNoBannerTop;  // kNoBannerTop none
     int32_t scrollOffset = kStepDone;   // the ticker's running offset

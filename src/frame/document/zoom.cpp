@@ -8,6 +8,7 @@
 #include "base/units.h"
 #include "frame/document/conversion_driver.h"
 #include "frame/document/frame_context.h"
+#include "frame/document/grid_view.h"
 #include "frame/document/page_geometry.h"
 #include "frame/document/viewer_document.h"
 #include "pageobj/model/grid_info.h"
@@ -151,6 +152,8 @@ void ResetZoomForPage(ViewerDocument& doc) {
                 doc.zoom =
                     std::max({ComputeFitZoom(doc, FitMode::Width), ComputeFitZoom(doc, FitMode::Height),
                               ComputeFitZoom(doc, FitMode::Page), kMinFlowZoom});
+            // The conversion measured the grid's window at the zoom shown before.
+            if (doc.zoom != 100) UpdateGridPageExtent(doc);
         }
     } else {
         doc.zoom = ComputeFitZoom(doc, FitMode::Page);
@@ -160,7 +163,12 @@ void ResetZoomForPage(ViewerDocument& doc) {
     const ZoomRange range = GetZoomRange(doc);
     frame.minZoom = range.min;
     frame.maxZoom = range.max;
-    if (frame.zoomStepCount != 0) doc.zoomStep = (range.max - range.min) / frame.zoomStepCount + 1;
+    ApplyZoomStepCount(doc);
+}
+
+void ApplyZoomStepCount(ViewerDocument& doc) {
+    const FrameContext& frame = GetFrameContext();
+    if (frame.zoomStepCount != 0) doc.zoomStep = (frame.maxZoom - frame.minZoom) / frame.zoomStepCount + 1;
 }
 
 int32_t ComputeZoomAfterScreenChange(ViewerDocument& doc, int32_t oldZoom, bool wasAtFit,

@@ -31,6 +31,8 @@ int SetZoom(ViewerDocument& doc, int32_t requested);
 int ZoomToFit(ViewerDocument& doc, FitMode mode);
 void ReanchorAfterZoom(ViewerDocument& doc, int32_t oldZoom, int32_t newZoom);
 void ResetZoomForPage(ViewerDocument& doc);
+// With fixed zoom steps, the document's step divides the frame's zoom range into them.
+void ApplyZoomStepCount(ViewerDocument& doc);
 int32_t ComputeZoomAfterScreenChange(ViewerDocument& doc, int32_t oldZoom, bool wasAtFit,
                                      bool orientationChanged);
 void SetViewRotation(ViewerDocument& doc, int32_t angle, bool relative);

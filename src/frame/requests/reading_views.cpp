@@ -113,6 +113,8 @@ void ToggleTextOnlyView(ViewerDocument& doc) {
         doc.scrollOrigin = doc.savedOrigin;
         doc.zoom = std::max(doc.previousZoom, 1);
     }
+    // The text-only view reflows the page, as the reflow view does.
+    ResetSearch(doc);
 }
 
 }  // namespace kx

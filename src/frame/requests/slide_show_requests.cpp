@@ -8,6 +8,7 @@
 #include "frame/document/viewer_document.h"
 #include "frame/drawing/page_drawing.h"
 #include "frame/requests/view_requests.h"
+#include "frame/view/shown_page.h"
 #include "kxengine/results.h"
 
 namespace kx {
@@ -59,6 +60,13 @@ int RunCommand(SlideShowCommand command, const int32_t* words) {
         ViewerDocument* doc = IsDocumentReady() ? GetCurrentDocument() : nullptr;
         if (!doc || doc->slideShow || doc->category == DocumentCategory::Image) return 0;
         EnterSlideShow(*doc);
+        // A page that cannot be had again leaves the view as it was.
+        bool prepared = false;
+        zem_try([&] { prepared = PrepareSlideShowPage(*doc) != nullptr; }, [](int) {});
+        if (!prepared) {
+            ExitSlideShow(*doc);
+            return 0;
+        }
         if (words[1] & 0xFFFF) SlideShowStep(*doc);
         return 1;
     }

@@ -380,6 +380,7 @@ int ApplyScreenRequest(ViewerDocument& doc, const EngineRequest& request) {
         [&] {
             doc.zoom = ComputeZoomAfterScreenChange(doc, oldZoom, wasAtFit, orientationChanged);
             RefreshZoomRange(doc);
+            ApplyZoomStepCount(doc);
             doc.zoom = std::max(doc.zoom, frame.minZoom);
             ScrollBy(doc, 0, 0);
             doc.tiles.InvalidateAll();

@@ -190,6 +190,26 @@ TEST_F(PageDrawingTest, APageOfAnotherSizeAtTheSameZoomGetsItsOwnTiles) {
         EXPECT_EQ(PixelAt(screen, p.x, p.y), p.pixel) << p.x << "," << p.y;
 }
 
+// Zoomed in past the fit, the page overview stands over the single-page screen.
+TEST_F(PageDrawingTest, TheSinglePageScreenShowsThePageOverview) {
+    constexpr uint32_t kOverviewFill = 0x00FF00;
+    DibPtr source = CreateDib(600, 800);
+    ASSERT_TRUE(source);
+    FillDib(source.get(), kOverviewFill, 255);
+    doc_->overview.page = 1;
+    doc_->overview.source = std::move(source);
+    doc_->viewFlags |= static_cast<uint16_t>(ViewFlag::PageOverview);
+    doc_->zoom = 300;
+    RedrawView(*doc_);
+    const ComposedScreen screen = ComposeSinglePageScreen(*doc_);
+    ASSERT_NE(screen.pixels, nullptr);
+    const Rect box = doc_->overview.box;
+    ASSERT_TRUE(RectWidth(box) > 4 && RectHeight(box) > 4 && box.left >= 0 && box.top >= 0 &&
+                box.right < screen.width && box.bottom < screen.height)
+        << "the overview was placed on the screen";
+    EXPECT_EQ(PixelAt(screen, (box.left + box.right) / 2, box.bottom - 2), ColorToRgb565(kOverviewFill));
+}
+
 TEST_F(PageDrawingTest, SwappedPixelsLeaveTheScreenPictureAlone) {
     RedrawView(*doc_);
     const ComposedScreen plain = ComposeSinglePageScreen(*doc_);

@@ -1,6 +1,8 @@
 // An animated GIF opens as one page whose picture steps through its frames, each composed at
 // load: a frame's transparent pixels leave the earlier frames showing, and a frame that restores
 // the background leaves the background where it stood.
+#include "frame/document/animated_gif.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,10 +14,17 @@
 #include <tuple>
 #include <vector>
 
+#include "base/engine_state.h"
+#include "base/heap.h"
+#include "base/units.h"
+#include "frame/document/frame_context.h"
+#include "frame/document/viewer_document.h"
+#include "image/codecs/gif_decoder.h"
 #include "image/image_type.h"
 #include "image/picture_fixtures.h"
 #include "kxengine/kxengine.h"
 #include "support/engine_session.h"
+#include "support/heap_ballast.h"
 #include "support/scratch_folder.h"
 
 namespace kx {
@@ -153,6 +162,46 @@ TEST_F(AnimatedGifTest, StoppedPlaybackDrawsNothingMore) {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     Tick(100);
     EXPECT_EQ(gHeard.screens, screens);
+}
+
+// Short of memory for a frame's picture, the frames after it are given up from the end of the
+// animation, so that the ones before them can still be shown.
+TEST(AnimatedGifPage, ShortOfMemoryTheLastFramesGiveWayToTheFirst) {
+    constexpr int kFrames = 8, kFrameSide = 200;
+    test::GifSpec gif{
+        .width = kFrameSide, .height = kFrameSide, .globalTable = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000}};
+    for (int i = 0; i < kFrames; ++i)
+        gif.images.push_back({.width = kFrameSide,
+                              .height = kFrameSide,
+                              .delay = 10,
+                              .indices = std::vector<uint8_t>(kFrameSide * kFrameSide, uint8_t(i % 4))});
+    test::Bytes bytes = test::BuildGif(gif);
+    ResetFrameContext();
+    SetScreenSize(kScreenWidth, kScreenHeight);
+    EngineState& state = GetEngineState();
+    state.docCopy = {.data = bytes.data(), .size = int64_t(bytes.size()), .limit = int64_t(bytes.size())};
+    const auto load = [] {
+        ViewerDocument doc;
+        return LoadAnimatedGifPage(doc, true);
+    };
+    ASSERT_EQ(load(), kFrames);
+    // The decoded frames, and room for the canvas and one frame picture but not for its copy.
+    const size_t before = GetTotalFree();
+    size_t decoded = 0;
+    {
+        GifAnimationPtr frames = DecodeGifFrames(PictureSource::FromMemory(bytes.data(), bytes.size()), {});
+        ASSERT_TRUE(frames);
+        decoded = before - GetTotalFree();
+    }
+    const size_t picture = size_t(kFrameSide) * kFrameSide * 2;
+    int32_t kept = 0;
+    {
+        const test::HeapBallast ballast(decoded + 2 * picture + picture / 2);
+        kept = load();
+    }
+    state.docCopy = {};
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, kFrames);
 }
 
 // The command-line host's view is a still, even of an animation that never ends.

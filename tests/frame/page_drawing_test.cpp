@@ -24,6 +24,7 @@
 #include "image/codecs/picture_writers.h"
 #include "kxengine/porting.h"
 #include "pageobj/model/drawn_objects.h"
+#include "pageobj/model/shape_objects.h"
 #include "pageobj/model/text_objects.h"
 #include "shapes/shape_type.h"
 #include "support/qdx_builder.h"
@@ -189,6 +190,26 @@ TEST_F(PageDrawingTest, APageOfAnotherSizeAtTheSameZoomGetsItsOwnTiles) {
         EXPECT_EQ(PixelAt(screen, p.x, p.y), p.pixel) << p.x << "," << p.y;
 }
 
+// Zoomed in past the fit, the page overview stands over the single-page screen.
+TEST_F(PageDrawingTest, TheSinglePageScreenShowsThePageOverview) {
+    constexpr uint32_t kOverviewFill = 0x00FF00;
+    DibPtr source = CreateDib(600, 800);
+    ASSERT_TRUE(source);
+    FillDib(source.get(), kOverviewFill, 255);
+    doc_->overview.page = 1;
+    doc_->overview.source = std::move(source);
+    doc_->viewFlags |= static_cast<uint16_t>(ViewFlag::PageOverview);
+    doc_->zoom = 300;
+    RedrawView(*doc_);
+    const ComposedScreen screen = ComposeSinglePageScreen(*doc_);
+    ASSERT_NE(screen.pixels, nullptr);
+    const Rect box = doc_->overview.box;
+    ASSERT_TRUE(RectWidth(box) > 4 && RectHeight(box) > 4 && box.left >= 0 && box.top >= 0 &&
+                box.right < screen.width && box.bottom < screen.height)
+        << "the overview was placed on the screen";
+    EXPECT_EQ(PixelAt(screen, (box.left + box.right) / 2, box.bottom - 2), ColorToRgb565(kOverviewFill));
+}
+
 TEST_F(PageDrawingTest, SwappedPixelsLeaveTheScreenPictureAlone) {
     RedrawView(*doc_);
     const ComposedScreen plain = ComposeSinglePageScreen(*doc_);
@@ -264,6 +285,72 @@ TEST_F(PageDrawingTest, TheMasterPageIsDrawnOnlyUnderAPageThatFollowsIt) {
         EXPECT_EQ(DibRow16(*dib, 450)[350] == ColorToRgb565(0xFF), masterShown) << int(pageFlags);
         EXPECT_EQ(DibRow16(*dib, 150)[150], ColorToRgb565(0xFF)) << int(pageFlags);
     }
+}
+
+// The region a page's path commands build clips that page's groups; a master page's groups are
+// drawn whole over the page.
+TEST_F(PageDrawingTest, AMasterPagesGroupIsNotClippedByItsPaths) {
+    constexpr int32_t kMasterId = 9;
+    constexpr uint32_t kGroupFill = 0x00C000;
+    SetPageObjectsDrawer(&DrawPageObjects);
+    GetFrameContext().sourceKind = static_cast<uint8_t>(SourceKind::Pptx);
+    const auto addClippedGroup = [&](PageObjectPage& page) {
+        LineFormatRecord line{.width = 15, .lineStyle = 1, .penColor = -1, .fillColor = 0, .penStyle = 1};
+        const auto format = static_cast<int16_t>(*builder_.Document().FindOrAddLineFormat(line));
+        const auto addPath = [&](PathOperation op, std::vector<Point> points) {
+            auto path = std::make_unique<PagePathCommand>();
+            path->command = uint8_t(op);
+            path->lineFormat = format;
+            if (!points.empty()) path->pointCounts.push_back(static_cast<int16_t>(points.size()));
+            for (const Point& point : points)
+                path->points.push_back(point);
+            page.Append(std::move(path));
+        };
+        // The region is the page's left half.
+        addPath(PathOperation::PushClip, {});
+        addPath(PathOperation::AddToClip, {{0, 0}, {3000, 0}, {3000, 8000}, {0, 8000}});
+        auto shape = std::make_unique<PageShape>();
+        shape->type = 1;  // a rectangle
+        shape->bounds = {0, 5000, 6000, 2000};
+        using K = ShapePropertyKind;
+        shape->AddProperty(uint16_t(K::FillType))->As<K::FillType>().value = 1;
+        shape->AddProperty(uint16_t(K::FillColor))->As<K::FillColor>().value = kGroupFill;
+        auto group = std::make_unique<PageShapeGroup>();
+        group->bounds = shape->bounds;
+        group->children.push_back(std::move(shape));
+        page.Append(std::move(group));
+        addPath(PathOperation::PopClip, {});
+    };
+    const auto draw = [&] {
+        DibPtr dib = CreateDib(600, 800, 16);
+        EXPECT_TRUE(dib);
+        if (!dib) return dib;
+        FillDib(dib.get(), 0xFFFFFF, 255);
+        ViewState view = doc_->viewState();
+        view.zoom = 100;
+        view.originX = view.originY = 0;
+        DrawPageContent(*doc_, view, *dib);
+        return dib;
+    };
+    PageObjectPage& page = *doc_->currentPageObject;
+    page.header.pageFlags = 1;
+    page.header.masterId = kMasterId;
+    auto master = std::make_unique<PageObjectPage>();
+    master->header = {.width = 6000, .height = 8000, .masterId = kMasterId};
+    addClippedGroup(*master);
+    AddMasterPage(*doc_, master.get());
+    builder_.Document().masterPages.push_back(std::move(master));
+    DibPtr underMaster = draw();
+    ASSERT_TRUE(underMaster);
+    EXPECT_EQ(DibRow16(*underMaster, 600)[100], ColorToRgb565(kGroupFill));
+    EXPECT_EQ(DibRow16(*underMaster, 600)[500], ColorToRgb565(kGroupFill)) << "past the master's region";
+
+    page.header.masterId = -1;
+    addClippedGroup(page);
+    DibPtr onPage = draw();
+    ASSERT_TRUE(onPage);
+    EXPECT_EQ(DibRow16(*onPage, 600)[100], ColorToRgb565(kGroupFill));
+    EXPECT_EQ(DibRow16(*onPage, 600)[500], ColorToRgb565(0xFFFFFF)) << "the page's own region clips";
 }
 
 // A document that shows its pages as pictures draws each page on fresh paper, whether its

@@ -8,6 +8,7 @@
 #include "base/heap.h"
 #include "graphics/bitmap/dib.h"
 #include "graphics/bitmap/rotate.h"
+#include "support/heap_ballast.h"
 
 namespace kx {
 namespace {
@@ -113,28 +114,6 @@ TEST(TileSet, APageOfManyThousandTilesKeepsOnlyTheTilesItDraws) {
     EXPECT_EQ(set.madeTileCount(), 2u) << "only the last column's tiles stay";
 }
 
-// Holds the engine heap down to about `left` free bytes while it lives.
-class HeapBallast {
-  public:
-    explicit HeapBallast(size_t left) {
-        constexpr size_t kBlock = 16 * 1024;
-        while (GetTotalFree() > left + kBlock)
-            if (void* block = TryMemAlloc(kBlock))
-                blocks_.push_back(block);
-            else
-                break;
-    }
-    ~HeapBallast() {
-        for (void* block : blocks_)
-            MemFree(block);
-    }
-    HeapBallast(const HeapBallast&) = delete;
-    HeapBallast& operator=(const HeapBallast&) = delete;
-
-  private:
-    std::vector<void*> blocks_;
-};
-
 // A scroll needs room for eight screens of the view it leaves: short of it, the tiles it does not
 // show and has not finished go, and when that is not enough the render stops before drawing.
 TEST(TileSet, AScrollRenderUnderAHeapTooSmallForItDrawsNothing) {
@@ -146,7 +125,7 @@ TEST(TileSet, AScrollRenderUnderAHeapTooSmallForItDrawsNothing) {
     RenderContext scroll;
     ComputeScrollExposedRects(scroll, before, after, {100, 0});
     {
-        const HeapBallast ballast(renderBytes / 2);
+        const test::HeapBallast ballast(renderBytes / 2);
         ASSERT_LT(GetTotalFree(), renderBytes);
         EXPECT_EQ(set.RenderTiles(scroll, ViewState{}, &DrawColumns, nullptr, 0xFFFFFF), 0);
         EXPECT_EQ(set.tileAt(1, 0), nullptr) << "nothing drawn";

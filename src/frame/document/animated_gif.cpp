@@ -135,7 +135,7 @@ class GifComposer {
             restoreBackground = image.disposal == kDisposeToBackground;
             if (restoreBackground) stencil = MakeStencil(frame, frames_[i].key, background_);
             DrawFrame(*canvas, frame, image, frames_[i].key);
-            if (!Keep(image, *canvas)) break;
+            if (!KeepFrame(i, image, *canvas)) break;
             frames_[i].dib.reset();
             ++composed;
         }
@@ -145,6 +145,17 @@ class GifComposer {
     int32_t shownHeight() const { return shownHeight_; }
 
   private:
+    // The frame's picture; while memory does not allow it, the frames after it are given up from
+    // the end of the animation, and with none left after it composing ends.
+    bool KeepFrame(size_t index, PageImage& image, const Dib& canvas) {
+        while (!Keep(image, canvas)) {
+            if (frames_.size() <= index + 1) return false;
+            frames_.pop_back();
+            page_.images.pop_back();
+        }
+        return true;
+    }
+
     // The frame's picture: the canvas at the size shown.
     bool Keep(PageImage& image, const Dib& canvas) {
         DibPtr picture = CreateDib(shownWidth_, shownHeight_, 16);

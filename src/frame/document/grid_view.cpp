@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/units.h"
+#include "base/yield.h"
 #include "frame/document/document_reader.h"
 #include "frame/document/frame_context.h"
 #include "frame/document/page_geometry.h"
@@ -138,9 +139,12 @@ struct AxisWalk {
     int64_t sum = 0;
     int32_t lastSize = 0;
 };
+// A sheet may have a million rows: the walk over them lets the other tasks in at every row.
 AxisWalk WalkTo(const Axis& axis, int64_t position, int32_t limit) {
     AxisWalk walk;
+    const bool rows = axis.which == GridAxis::Rows;
     while (walk.sum < position && walk.index < limit) {
+        if (rows) YieldPoint();
         const AxisStep step = axis.At(walk.index);
         walk.previous = walk.index;
         walk.sum += step.size;

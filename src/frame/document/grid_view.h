@@ -67,7 +67,7 @@ ViewPosition GridScrollPosition(const ViewerDocument& doc);
 // The pixel position at the zoom of the first shown cell; (0, 0) without a grid page.
 GridPixelPosition GetGridScrollPixels(const ViewerDocument& doc);
 // Sets the first visible row and column from a pixel position; while printing also the scroll
-// origin and the cell offsets. May yield between rows.
+// origin and the cell offsets. Yields between rows, where a cancel may raise.
 void ScrollGridTo(ViewerDocument& doc, int32_t x, int32_t y);
 // The grid's answer to a drag or fling by a pixel delta; +-32767 jumps to an end.
 void ScrollGrid(ViewerDocument& doc, int32_t dx, int32_t dy);

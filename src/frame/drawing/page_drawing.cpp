@@ -200,6 +200,7 @@ ComposedScreen ComposeSinglePageScreen(ViewerDocument& doc) {
     Dib* screen = GetScreenDib(doc);
     if (!screen) return {};
     ComposePage(doc, *screen, false);
+    DrawPageOverview(doc, *screen);
     return Finish(doc, *screen, GetEngineState().initOption != 0);
 }
 

@@ -151,9 +151,7 @@ struct DrawPass {
             case ObjectKind::TextBox:
                 return !request.noThrow && ShowsWordsOf(*ObjectAs<PageTextBox>(&object));
             case ObjectKind::Picture:
-                if (dc.suppressPictures) return false;
-                if (!request.master) return true;
-                return IsFullPageBackground(*ObjectAs<PagePicture>(&object)) || ShowsMasterObjects();
+                return !dc.suppressPictures;
             case ObjectKind::TextString:
                 return request.document.info.sourceKind != kPdfLayout;
             case ObjectKind::Shape: {
@@ -183,11 +181,21 @@ struct DrawPass {
                kind == ObjectKind::Shape;
     }
 
+    // A picture on a master page shows beneath the page when it is the page's full-size
+    // background, or when the page takes its master's objects; drawing it may yield.
+    void DrawPictureObject(PagePicture& picture) const {
+        if (request.master && !IsFullPageBackground(picture) && !ShowsMasterObjects()) return;
+        DrawPageObject(view, picture, request.page);
+    }
+
     void Draw(PageObject& object) const {
         if (auto* pdf = ObjectAs<PdfContentObject>(&object)) {
             DrawPdfContentObject(view, request.page, *pdf, visible);
             return;
         }
+        if (auto* picture = ObjectAs<PagePicture>(&object);
+            picture && object.GetKind() == ObjectKind::Picture)
+            return DrawPictureObject(*picture);
         if (request.sameZoom)
             if (auto* box = ObjectAs<PageTextBox>(&object))
                 for (const auto& line : box->runs)
@@ -197,6 +205,14 @@ struct DrawPass {
             return;
         }
         NoYieldScope noYield;
+        // A master page's group is drawn whole over the page, outside the region its path
+        // commands built.
+        if (request.master && object.GetKind() == ObjectKind::ShapeGroup) {
+            PageDrawView unclipped = view;
+            unclipped.clipStack = nullptr;
+            DrawPageObject(unclipped, object, request.page);
+            return;
+        }
         DrawPageObject(view, object, request.page);
     }
 };

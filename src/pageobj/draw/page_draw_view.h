@@ -63,6 +63,21 @@ class ClipStack {
 // One pass of a shape's drawing: its built geometry within `box` (twips), every point moved by
 // `offset` pixels; with `shadowPass`, its shadow. A text effect draws its shadow (with
 // `shadowPass`) and its text in one call.
+// Selects a region into the device context for a drawing call and puts back the one before
+// however the call ends, a raise passing through included; a null region selects nothing.
+class ClipRegionScope {
+  public:
+    ClipRegionScope(DeviceContext& dc, ClipRegion* region);
+    ~ClipRegionScope();
+    ClipRegionScope(const ClipRegionScope&) = delete;
+    ClipRegionScope& operator=(const ClipRegionScope&) = delete;
+
+  private:
+    DeviceContext& dc_;
+    ClipRegion* region_;
+    ClipRegion* previous_ = nullptr;
+};
+
 struct PageDrawView;
 struct ShapeDrawPass {
     PageShape* shape = nullptr;

@@ -26,11 +26,19 @@ bool IsClippedKind(ObjectKind kind) {
 
 }  // namespace
 
+ClipRegionScope::ClipRegionScope(DeviceContext& dc, ClipRegion* region) : dc_(dc), region_(region) {
+    if (region_) previous_ = dc.SelectClipRegion(region);
+}
+
+ClipRegionScope::~ClipRegionScope() {
+    if (region_) dc_.SelectClipRegion(previous_);
+}
+
 void DrawPageObject(const PageDrawView& view, PageObject& object, const PageObjectPage& page) {
     if (!view.dc || !view.dc->target() || !view.document) return;
     ClipRegion* region =
         view.clipStack && IsClippedKind(object.GetKind()) ? view.clipStack->Current() : nullptr;
-    ClipRegion* previous = region ? view.dc->SelectClipRegion(region) : nullptr;
+    const ClipRegionScope clip(*view.dc, region);
     VisitPageObject(object, [&]<class T>(T& typed) {
         if constexpr (std::is_same_v<T, PageTextBox>)
             DrawPageTextBox(view, typed);
@@ -49,7 +57,6 @@ void DrawPageObject(const PageDrawView& view, PageObject& object, const PageObje
         // PDF content is drawn by the page-background pass, with the visible area it computes; the
         // other kinds serve navigation and hit testing only.
     });
-    if (region) view.dc->SelectClipRegion(previous);
 }
 
 }  // namespace kx

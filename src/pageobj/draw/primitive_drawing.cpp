@@ -74,23 +74,6 @@ class OpacityScope {
     uint8_t saved_;
 };
 
-class ClipRegionScope {
-  public:
-    ClipRegionScope(DeviceContext& dc, ClipRegion* region) : dc_(dc), active_(region != nullptr) {
-        if (active_) previous_ = dc.SelectClipRegion(region);
-    }
-    ~ClipRegionScope() {
-        if (active_) dc_.SelectClipRegion(previous_);
-    }
-    ClipRegionScope(const ClipRegionScope&) = delete;
-    ClipRegionScope& operator=(const ClipRegionScope&) = delete;
-
-  private:
-    DeviceContext& dc_;
-    bool active_;
-    ClipRegion* previous_ = nullptr;
-};
-
 void DrawLinePrimitive(const PageDrawView& view, const LineFormatRecord& format, const ObjectBounds& b) {
     if (!HasOutline(format)) return;
     DeviceContext& dc = *view.dc;

@@ -218,6 +218,21 @@ class WorkerJob final : public EngineTask {
             request_->kind = RequestKind::ScreenAgain;
             SendScreen(ViewPart::Whole);
         }
+        if (document->layout.continuous()) CheckViewEntries(*document);
+    }
+
+    // A document that turned out shorter than the pages just drawn brings the view back to its
+    // last page; the host hears of the move, and the worker that follows this one draws the view
+    // there. The redraw waits in the dispatcher's slot: this worker cannot start its successor.
+    void CheckViewEntries(ViewerDocument& document) {
+        const int32_t before = document.currentPage;
+        if (!PageView(document).ReleaseEntries(/*all=*/false)) return;
+        FollowCurrentPage(document);
+        if (document.currentPage != before)
+            NotifyPageMove(request_->origin, request_->callback, 1, document.currentPage,
+                           GetFrameContext().pageCount);
+        RequestBuilder<WordsRequest> redraw(RequestKind::Redraw, request_->origin, request_->callback);
+        PostWorkerFollowUp(redraw.header);
     }
 
     RequestPtr request_;

@@ -55,6 +55,7 @@ struct Heard {
     int screensBesideAJob = 0;           // sent while a background job was under way
     std::vector<uint16_t> intermediate;  // the last intermediate view
     Rect intermediatePage;               // where the last intermediate view placed the page
+    int32_t shrinkTo = 0;                // while set, the document shrinks to it as each screen is drawn
 };
 Heard gHeard;
 
@@ -74,8 +75,10 @@ void Listener(const KxResultEvent* result) {
             break;
         case KX_RESULT_PAGE_MOVE:
             gHeard.pageMoves.push_back(static_cast<const KxPageMoveResult*>(result->payload)->page);
+            gHeard.shrinkTo = 0;
             break;
         case KX_RESULT_DRAW_BITMAP: {
+            if (gHeard.shrinkTo) GetFrameContext().pageCount = gHeard.shrinkTo;
             const auto* bitmap = static_cast<const _tagVELLBITMAPBUFFER*>(result->payload);
             if (result->detail == 1) {
                 if (const ViewerDocument* doc = GetCurrentDocument())
@@ -576,6 +579,32 @@ TEST_F(OverlappingEvents, InContinuousLayoutTheEndOfTheLayoutDrawsThePagesAnew) 
     EXPECT_TRUE(entry->tiles.madeTile(0)->ready());
     EXPECT_NE(DibRow16(*entry->tiles.madeTile(0)->bitmap(), 0)[0], kMark) << "the page was drawn again";
     EXPECT_NE(doc.currentPageObject, nullptr);
+}
+
+// A document that turns out shorter than the pages the continuous layout shows, as a flowing
+// document's does when its layout ends short of what was foreseen while the worker draws, brings
+// the view back to its last page once the worker has drawn: the host hears of the move, and the
+// view is drawn again there.
+TEST_F(OverlappingEvents, InContinuousLayoutAViewPastTheDocumentsEndComesBackToItsLastPage) {
+    ASSERT_NO_FATAL_FAILURE(OpenPages());
+    ASSERT_NO_FATAL_FAILURE(ShowContinuous());
+    Send(kLastPage);
+    Drain();
+    ViewerDocument& doc = *GetCurrentDocument();
+    ASSERT_EQ(doc.currentPage, GetFrameContext().pageCount);
+    constexpr int32_t kShorter = 3;
+    doc.engineOptions.screenSentOnce = 0;  // the finished view is sent once more, as a tick's
+    gHeard.pageMoves.clear();
+    gHeard.shrinkTo = kShorter;
+    Send(Zoom(120));
+    Drain();
+    EXPECT_EQ(doc.currentPage, kShorter);
+    EXPECT_EQ(gHeard.pageMoves, std::vector<int>{kShorter});
+    const PageViewEntry* entry = doc.layout.FindViewEntryForPage(kShorter);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(doc.layout.FindViewEntryForPage(kShorter + 2), nullptr);
+    ASSERT_GT(entry->tiles.madeTileCount(), 0u);
+    EXPECT_TRUE(entry->tiles.madeTile(0)->ready()) << "the page come back to is drawn";
 }
 
 // A page moved to shows its cached picture at once: the tiles hold it before the worker ran.

@@ -317,6 +317,40 @@ TEST_F(TextViewTest, InContinuousLayoutTheRunsPageIsWhereTheViewIs) {
     EXPECT_TRUE(shown()) << "the view shows page 2, which the run went on to";
 }
 
+// In continuous layout the search reads the single page it is on, and the pages are laid out
+// again around the hit's page, or around the page left showing when nothing more is found.
+TEST_F(TextViewTest, InContinuousLayoutTheSearchLeavesThePagesLaidOutAroundItsPage) {
+    KxWordEvent layout{.type = KX_EVENT_LAYOUT_MODE, .parameter = 0, .words = {1}};
+    ASSERT_EQ(DvSetGUIEvent(&layout, &Listener), KX_OK);
+    RunTimer();
+    PageView view(Doc());
+    ASSERT_TRUE(view.continuous());
+    const auto search = [&](const char* text) {
+        gHeard.infoCodes.clear();
+        KxSearchEvent event{};
+        event.type = KX_EVENT_SEARCH;
+        std::snprintf(event.text, sizeof event.text, "%s", text);
+        EXPECT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+        RunTimer();
+        return gHeard.infoCodes.empty() ? -1 : gHeard.infoCodes.back();
+    };
+    const auto shown = [&](int32_t page) {
+        const PageViewEntry* entry = view.FindViewEntryForPage(page);
+        Rect part;
+        return entry && RectIntersect(part, entry->rect, view.viewRect());
+    };
+    const struct {
+        int answer;
+        int32_t page;
+    } steps[] = {{1, 1}, {1, 3}, {16, 3}};
+    for (const auto& [answer, page] : steps) {
+        EXPECT_EQ(search("alpha"), answer);
+        EXPECT_EQ(Doc().currentPage, page);
+        EXPECT_TRUE(view.continuous()) << answer;
+        EXPECT_TRUE(shown(page)) << "the page searched is among the pages shown, " << page;
+    }
+}
+
 TEST_F(TextViewTest, SearchVisitsEveryHitInBothDirections) {
     ViewerDocument& doc = Doc();
     const auto find = [&](const char* text, bool backward) {

@@ -8,6 +8,7 @@
 #include "frame/document/viewer_document.h"
 #include "frame/drawing/page_drawing.h"
 #include "frame/requests/view_requests.h"
+#include "frame/view/shown_page.h"
 #include "kxengine/results.h"
 
 namespace kx {
@@ -59,6 +60,7 @@ int RunCommand(SlideShowCommand command, const int32_t* words) {
         ViewerDocument* doc = IsDocumentReady() ? GetCurrentDocument() : nullptr;
         if (!doc || doc->slideShow || doc->category == DocumentCategory::Image) return 0;
         EnterSlideShow(*doc);
+        if (!PrepareSlideShowPage(*doc)) return 0;
         if (words[1] & 0xFFFF) SlideShowStep(*doc);
         return 1;
     }
@@ -69,8 +71,11 @@ int RunCommand(SlideShowCommand command, const int32_t* words) {
         case SlideShowCommand::PlayPause:
             SlideShowStep(*doc);
             return 1;
-        case SlideShowCommand::Leave:
-            return ExitSlideShow(*doc);
+        case SlideShowCommand::Leave: {
+            const int left = ExitSlideShow(*doc);
+            PrepareSlideShowPage(*doc);
+            return left;
+        }
         case SlideShowCommand::Larger:
             EnlargeSlideShowText(*doc);
             return AtLimit(options.slideShowTextSize, kMaxSlideShowTextSize);

@@ -26,11 +26,17 @@ PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int /*r
     return converted;
 }
 
-void PrepareSlideShowPage(ViewerDocument& doc) {
+ViewerDocument* PrepareSlideShowPage(ViewerDocument& doc) {
+    if (doc.hasViewFlag(ViewFlag::Reflow)) {
+        int32_t page = doc.currentPage;
+        if (!ConvertDocument(doc, page)) return nullptr;
+    }
+    if (!doc.hasViewFlag(ViewFlag::SlideShow)) return &doc;
     const PixelSize screen = GetRotatedScreenSize(doc);
     const int64_t byWidth = int64_t{screen.width} * 100 / std::max(GetPageWidthPixels(doc, 100), 1);
     const int64_t byHeight = int64_t{screen.height} * 100 / std::max(GetPageHeightPixels(doc, 100), 1);
     doc.zoom = std::max(ClampToInt32(std::min(byWidth, byHeight)), 1);
+    return &doc;
 }
 
 int GoToPage(ViewerDocument& doc, int32_t page, bool resetPosition) {

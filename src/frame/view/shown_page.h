@@ -15,8 +15,10 @@ class ViewerDocument;
 // showing, a failure raises instead.
 PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int reflow = 0);
 
-// A page shown in the slide show is seen whole: the zoom fits it to the screen.
-void PrepareSlideShowPage(ViewerDocument& doc);
+// The current page made ready for the view the flags name: a page the reflow view shows is
+// converted and reflowed again, and one shown in the slide show is seen whole, the zoom fitting it
+// to the screen. Null when the page could not be converted.
+ViewerDocument* PrepareSlideShowPage(ViewerDocument& doc);
 
 // Shows another page (kLastPage: the last); 1, or 0 when refused or when it cannot be loaded.
 // With resetPosition the view starts at the page's content, else it keeps its place.

@@ -83,6 +83,11 @@ TEST_F(PageThumbnailsTest, GivenPicturesAreScaledAndStored) {
     EXPECT_EQ(thumbnail.height, 30);
     EXPECT_FALSE(GetPageThumbnail(*doc_, 0).dib);
     EXPECT_EQ(GetPageThumbnail(*doc_, 4).width, 0);
+    // The page shown, not yet in the cache, gives the picture its overview was made from.
+    EXPECT_FALSE(GetPageThumbnail(*doc_, 3).dib);
+    doc_->currentPage = doc_->overview.page = 3;
+    doc_->overview.source = std::move(picture);
+    EXPECT_EQ(GetPageThumbnail(*doc_, 3).height, 30);
 }
 
 TEST_F(PageThumbnailsTest, RenderedPagesGetOneThumbnailAndGridPagesNone) {

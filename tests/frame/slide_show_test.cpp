@@ -206,11 +206,14 @@ TEST_F(SlideShowTest, TurningPagesRestartsAndLeavingRestoresTheView) {
     doc_->scrollOrigin = {30, 40};
     const uint16_t flags = doc_->viewFlags;
     ASSERT_EQ(Command(0, 1), KX_OK);
-    EXPECT_NE(doc_->zoom, 150);
+    // The page fills the screen's narrower side, on entering as after a turn: the 480-pixel
+    // screen holds the 480-pixel page at 100 percent.
+    EXPECT_EQ(doc_->zoom, 100);
     KxWordEvent next{.type = KX_EVENT_PAGE_FIRST + 3, .parameter = 0, .words = {0}};
     ASSERT_EQ(DvSetGUIEvent(&next, &Listener), KX_OK);
     RunTimer(40);
     EXPECT_EQ(doc_->currentPage, 2);
+    EXPECT_EQ(doc_->zoom, 100);
     EXPECT_EQ(State().mode, SlideShowMode::Ready);
     SlideShowStep(*doc_);
     EXPECT_EQ(SlideShowTick(*doc_), SlideShowTickResult::Idle) << "a page without text";

@@ -5,6 +5,7 @@
 
 #include "base/checked.h"
 #include "base/engine_state.h"
+#include "base/no_yield_scope.h"
 #include "base/units.h"
 #include "frame/document/conversion_driver.h"
 #include "frame/document/frame_accessors.h"
@@ -215,6 +216,8 @@ OverviewSize ComputeOverviewSize(ViewerDocument& doc) {
 
 int BuildPageOverviewImage(ViewerDocument& doc, const Dib* source) {
     if (doc.noThrow) return 0;
+    // No other task sees the overview half built.
+    const NoYieldScope whole;
     const OverviewSize size = ComputeOverviewSize(doc);
     DibPtr image;
     if (IsFlowLayoutPage(doc) || doc.hasViewFlag(ViewFlag::Reflow)) {
@@ -358,6 +361,9 @@ bool DrawPageOverview(ViewerDocument& doc, Dib& screen, int32_t turnedBy) {
 
 PageThumbnail GetPageThumbnail(ViewerDocument& doc, int32_t page) {
     if (page < 1 || page > GetFrameContext().pageCount) return {};
+    // The page shown lends the picture its overview was made from.
+    if (page == doc.currentPage && doc.overview.page == page && doc.overview.source)
+        StoreGivenPageThumbnail(doc, page, doc.overview.source.get());
     DibPtr image = LoadCachedPageImage(doc, page);
     if (!image) return {};
     const EngineState& state = GetEngineState();

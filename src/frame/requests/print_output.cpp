@@ -19,6 +19,7 @@
 #include "frame/document/request_queue.h"
 #include "frame/document/results.h"
 #include "frame/document/screen_bitmap.h"
+#include "frame/document/slide_show.h"
 #include "frame/document/viewer_document.h"
 #include "frame/drawing/grid_print_plan.h"
 #include "frame/drawing/page_drawing.h"
@@ -391,6 +392,8 @@ int PrintWorker(const PrintRequest& request, KxResultCallback callback) {
         SendPrintResult(callback);
         return 0;
     }
+    // The open document closes with the view from before a slide show over it.
+    if (ViewerDocument* open = GetCurrentDocument()) ExitSlideShow(*open);
     // The open document prints with the password it was opened with.
     char password[kOpenPasswordBytes] = {};
     if (const ViewerDocument* open = GetCurrentDocument(); open && !request.path[0])

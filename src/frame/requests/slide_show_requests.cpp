@@ -55,6 +55,35 @@ int AtLimit(int32_t value, int32_t limit) {
     return value == limit ? 2 : 1;
 }
 
+// The host's commands on a showing document; each answers as the host reads it.
+int SlideShowPreviousCommand(ViewerDocument& doc) {
+    return MoveSlideShowText(doc, -1);
+}
+
+int SlideShowNextCommand(ViewerDocument& doc) {
+    return MoveSlideShowText(doc, +1);
+}
+
+int SlideShowLargerCommand(ViewerDocument& doc) {
+    EnlargeSlideShowText(doc);
+    return AtLimit(doc.engineOptions.slideShowTextSize, kMaxSlideShowTextSize);
+}
+
+int SlideShowSmallerCommand(ViewerDocument& doc) {
+    ShrinkSlideShowText(doc);
+    return AtLimit(doc.engineOptions.slideShowTextSize, kMinSlideShowTextSize);
+}
+
+int SlideShowFasterCommand(ViewerDocument& doc) {
+    FasterSlideShow(doc);
+    return AtLimit(doc.engineOptions.slideShowSpeed, kMinSlideShowSpeed);
+}
+
+int SlideShowSlowerCommand(ViewerDocument& doc) {
+    SlowerSlideShow(doc);
+    return AtLimit(doc.engineOptions.slideShowSpeed, kMaxSlideShowSpeed);
+}
+
 int RunCommand(SlideShowCommand command, const int32_t* words) {
     if (command == SlideShowCommand::Enter) {
         ViewerDocument* doc = IsDocumentReady() ? GetCurrentDocument() : nullptr;
@@ -72,29 +101,27 @@ int RunCommand(SlideShowCommand command, const int32_t* words) {
     }
     ViewerDocument* doc = ShowingDocument();
     if (!doc) return 0;
-    EngineOptions& options = doc->engineOptions;
     switch (command) {
         case SlideShowCommand::PlayPause:
             SlideShowStep(*doc);
             return 1;
-        case SlideShowCommand::Leave:
-            return ExitSlideShow(*doc);
+        case SlideShowCommand::Leave: {
+            const int left = ExitSlideShow(*doc);
+            PrepareSlideShowPage(*doc);
+            return left;
+        }
         case SlideShowCommand::Larger:
-            EnlargeSlideShowText(*doc);
-            return AtLimit(options.slideShowTextSize, kMaxSlideShowTextSize);
+            return SlideShowLargerCommand(*doc);
         case SlideShowCommand::Smaller:
-            ShrinkSlideShowText(*doc);
-            return AtLimit(options.slideShowTextSize, kMinSlideShowTextSize);
+            return SlideShowSmallerCommand(*doc);
         case SlideShowCommand::Faster:
-            FasterSlideShow(*doc);
-            return AtLimit(options.slideShowSpeed, kMinSlideShowSpeed);
+            return SlideShowFasterCommand(*doc);
         case SlideShowCommand::Slower:
-            SlowerSlideShow(*doc);
-            return AtLimit(options.slideShowSpeed, kMaxSlideShowSpeed);
+            return SlideShowSlowerCommand(*doc);
         case SlideShowCommand::Previous:
-            return MoveSlideShowText(*doc, -1);
+            return SlideShowPreviousCommand(*doc);
         case SlideShowCommand::Next:
-            return MoveSlideShowText(*doc, +1);
+            return SlideShowNextCommand(*doc);
         case SlideShowCommand::Select:
             return SlideShowSelectCommand(*doc, words[2], words[3] > words[2] ? words[3] : words[2]);
         default:

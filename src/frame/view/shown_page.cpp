@@ -33,6 +33,7 @@ ViewerDocument* PrepareSlideShowPage(ViewerDocument& doc) {
         int32_t page = doc.currentPage;
         if (!ConvertDocument(doc, page)) return nullptr;
     }
+    if (!doc.hasViewFlag(ViewFlag::SlideShow)) return &doc;
     const PixelSize screen = GetRotatedScreenSize(doc);
     const int64_t byWidth = int64_t{screen.width} * 100 / std::max(GetPageWidthPixels(doc, 100), 1);
     const int64_t byHeight = int64_t{screen.height} * 100 / std::max(GetPageHeightPixels(doc, 100), 1);

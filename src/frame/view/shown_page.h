@@ -15,9 +15,10 @@ class ViewerDocument;
 // showing, a failure raises instead.
 PageObjectPage* ConvertDocument(ViewerDocument& document, int32_t& page, int reflow = 0);
 
-// A page shown in the slide show is seen whole: converted again when it was laid out for the
-// reflow view, with the zoom fitting it to the screen. Null when the page could not be had
-// again (a document already showing raises instead).
+// The current page made ready for the view the flags name: a page the reflow view shows is
+// converted and reflowed again, and one shown in the slide show is seen whole (converted again
+// when it was laid out for the reflow view), the zoom fitting it to the screen. Null when the
+// page could not be had again (a document already showing raises instead).
 ViewerDocument* PrepareSlideShowPage(ViewerDocument& doc);
 
 // Shows another page (kLastPage: the last); 1, or 0 when refused or when it cannot be loaded.

@@ -317,6 +317,37 @@ TEST_F(TextViewTest, InContinuousLayoutTheRunsPageIsWhereTheViewIs) {
     EXPECT_TRUE(shown()) << "the view shows page 2, which the run went on to";
 }
 
+// In continuous layout a touch on the page below the current one names that page's place: it
+// never answers with the text or the link that the current page holds at the same place.
+TEST_F(TextViewTest, ATouchOnAnotherPageOfTheContinuousLayoutFindsNothingOfTheCurrentPage) {
+    // Page 1's "alpha" and "Hello, world" (a link) stand where page 2's "aaaa" and "The second
+    // page" do.
+    const Point word = ScreenAtUnit(0, 0), link = ScreenAtUnit(size_t(kLinkedBox), 2);
+    const Point inPage1[] = {ScreenPointToPage(Doc(), word.x, word.y, false).point,
+                             ScreenPointToPage(Doc(), link.x, link.y, false).point};
+    KxWordEvent layout{.type = KX_EVENT_LAYOUT_MODE, .parameter = 0, .words = {1}};
+    ASSERT_EQ(DvSetGUIEvent(&layout, &Listener), KX_OK);
+    RunTimer();
+    ASSERT_TRUE(Doc().layout.continuous());
+    PageView(Doc()).ScrollBy(0, 150);  // page 2's first lines come up onto the screen
+    ASSERT_EQ(Doc().currentPage, 1);
+    Point onPage2[2];
+    for (size_t i = 0; i < 2; ++i) {
+        int x = inPage1[i].x, y = inPage1[i].y, page = 2;
+        ASSERT_EQ(DvGetTouchInfo(&x, &y, &page, 0), 1);
+        ASSERT_LT(y, kScreenHeight) << "page 2 is on the screen";
+        onPage2[i] = {x, y};
+    }
+    char text[KX_TEXT_BUFFER_BYTES] = {};
+    EXPECT_EQ(DvGetTouchStringInfo(onPage2[0].x, onPage2[0].y, text, &Listener), 0);
+    EXPECT_STREQ(text, "");
+    int result = -1;
+    uint8_t byte = 9;
+    char target[KX_TEXT_BUFFER_BYTES] = {};
+    EXPECT_EQ(DvGetHyperLinkInfo(onPage2[1].x, onPage2[1].y, &result, text, target, &byte, &Listener), 0);
+    EXPECT_EQ(Doc().text.touch.markedLink, -1) << "page 2 has no link there";
+}
+
 TEST_F(TextViewTest, SearchVisitsEveryHitInBothDirections) {
     ViewerDocument& doc = Doc();
     const auto find = [&](const char* text, bool backward) {

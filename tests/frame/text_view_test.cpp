@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@
 #include "frame/document/page_geometry.h"
 #include "frame/document/viewer_document.h"
 #include "frame/document/zoom.h"
+#include "frame/drawing/page_drawing.h"
 #include "frame/requests/reading_views.h"
 #include "frame/text/page_text.h"
 #include "frame/text/text_lookup.h"
@@ -351,6 +353,37 @@ TEST_F(TextViewTest, InContinuousLayoutTheSearchLeavesThePagesLaidOutAroundItsPa
     }
 }
 
+// In continuous layout a touch on the page below the current one names that page's place: it
+// never answers with the text or the link that the current page holds at the same place.
+TEST_F(TextViewTest, ATouchOnAnotherPageOfTheContinuousLayoutFindsNothingOfTheCurrentPage) {
+    // Page 1's "alpha" and "Hello, world" (a link) stand where page 2's "aaaa" and "The second
+    // page" do.
+    const Point word = ScreenAtUnit(0, 0), link = ScreenAtUnit(size_t(kLinkedBox), 2);
+    const Point inPage1[] = {ScreenPointToPage(Doc(), word.x, word.y, false).point,
+                             ScreenPointToPage(Doc(), link.x, link.y, false).point};
+    KxWordEvent layout{.type = KX_EVENT_LAYOUT_MODE, .parameter = 0, .words = {1}};
+    ASSERT_EQ(DvSetGUIEvent(&layout, &Listener), KX_OK);
+    RunTimer();
+    ASSERT_TRUE(Doc().layout.continuous());
+    PageView(Doc()).ScrollBy(0, 150);  // page 2's first lines come up onto the screen
+    ASSERT_EQ(Doc().currentPage, 1);
+    Point onPage2[2];
+    for (size_t i = 0; i < 2; ++i) {
+        int x = inPage1[i].x, y = inPage1[i].y, page = 2;
+        ASSERT_EQ(DvGetTouchInfo(&x, &y, &page, 0), 1);
+        ASSERT_LT(y, kScreenHeight) << "page 2 is on the screen";
+        onPage2[i] = {x, y};
+    }
+    char text[KX_TEXT_BUFFER_BYTES] = {};
+    EXPECT_EQ(DvGetTouchStringInfo(onPage2[0].x, onPage2[0].y, text, &Listener), 0);
+    EXPECT_STREQ(text, "");
+    int result = -1;
+    uint8_t byte = 9;
+    char target[KX_TEXT_BUFFER_BYTES] = {};
+    EXPECT_EQ(DvGetHyperLinkInfo(onPage2[1].x, onPage2[1].y, &result, text, target, &byte, &Listener), 0);
+    EXPECT_EQ(Doc().text.touch.markedLink, -1) << "page 2 has no link there";
+}
+
 TEST_F(TextViewTest, SearchVisitsEveryHitInBothDirections) {
     ViewerDocument& doc = Doc();
     const auto find = [&](const char* text, bool backward) {
@@ -626,6 +659,37 @@ TEST_F(TextViewTest, ATouchSelectsTheWordUnderTheFinger) {
     // Off the text.
     const Point below = ScreenAt(kBoxLeft + 10, BoxBottom(2) + 400);
     EXPECT_EQ(DvGetTouchStringInfo(below.x, below.y, text, &Listener), 0);
+}
+
+// In continuous layout the screen sent after a touch shows the boxes of the selection over the
+// marked word: the same view composed once the touch is over differs from it only there.
+TEST_F(TextViewTest, TheContinuousLayoutShowsTheTouchSelectionsBoxes) {
+    const Point world = ScreenAtUnit(1, 9);
+    const Point onPage = ScreenPointToPage(Doc(), world.x, world.y, false).point;
+    KxWordEvent layout{.type = KX_EVENT_LAYOUT_MODE, .parameter = 0, .words = {1}};
+    ASSERT_EQ(DvSetGUIEvent(&layout, &Listener), KX_OK);
+    RunTimer();
+    ASSERT_TRUE(Doc().layout.continuous());
+    int x = onPage.x, y = onPage.y, page = 1;
+    ASSERT_EQ(DvGetTouchInfo(&x, &y, &page, 0), 1);
+    char text[KX_TEXT_BUFFER_BYTES];
+    ASSERT_EQ(DvGetTouchStringInfo(x, y, text, &Listener), 1);
+    ASSERT_STREQ(text, "world");
+    ASSERT_NE(gHeard.screen, nullptr);
+    const size_t pixels = size_t(kScreenWidth) * kScreenHeight;
+    const std::vector<uint16_t> touched(gHeard.screen, gHeard.screen + pixels);
+    const ComposedScreen after = ComposeViewScreen(Doc(), false);
+    ASSERT_NE(after.pixels, nullptr);
+    const auto* plain = reinterpret_cast<const uint16_t*>(after.pixels);
+    int changed = 0, outside = 0;
+    for (size_t i = 0; i < pixels; ++i) {
+        if (touched[i] == plain[i]) continue;
+        ++changed;
+        const int px = int(i % kScreenWidth), py = int(i / kScreenWidth);
+        if (std::abs(py - y) > 40 || px > x + 60 || px < x - 100) ++outside;
+    }
+    EXPECT_GT(changed, 0) << "the selection's boxes are drawn";
+    EXPECT_EQ(outside, 0) << "and nothing away from the word";
 }
 
 // The next and the previous word are the nearest ones on another row, not the next in reading

@@ -17,8 +17,11 @@ constexpr int32_t kRowInset = 6;
 
 std::optional<Point> TouchPageOrigin(const ViewerDocument& doc, int32_t page) {
     if (doc.layout.continuous()) {
+        // The entries hold no page of their own while the current page object is the entry's.
         const PageViewEntry* entry = doc.layout.FindViewEntryForPage(page);
-        if (!entry || !entry->pageObject) return std::nullopt;
+        const bool loaded =
+            entry && (entry->pageObject || (page == doc.currentPage && doc.currentPageObject));
+        if (!loaded) return std::nullopt;
         return Point{entry->rect.left, entry->rect.top};
     }
     if (page != doc.currentPage || !doc.currentPageObject) return std::nullopt;

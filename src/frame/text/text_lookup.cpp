@@ -124,6 +124,14 @@ bool SelectGridCellWord(ViewerDocument& doc, const GridCellPlace& place) {
     return true;
 }
 
+// The page a touch fell on. In continuous layout the point may lie on a page other than the
+// current one, in that page's twips: it is looked up on that page when the view holds it, and
+// on no page otherwise, never on the current page's objects at another page's coordinates.
+const PageObjectPage* TouchedPage(const ViewerDocument& doc, const PagePoint& at) {
+    if (at.pageObject) return at.pageObject;
+    return at.page == doc.currentPage ? doc.currentPageObject : nullptr;
+}
+
 }  // namespace
 
 int FindHyperlinkAt(ViewerDocument& doc, int32_t x, int32_t y, const HyperlinkQuery& query) {
@@ -134,10 +142,10 @@ int FindHyperlinkAt(ViewerDocument& doc, int32_t x, int32_t y, const HyperlinkQu
         return 0;
     }
     const PagePoint at = ScreenPointToPage(doc, x, y, false);
-    const PageObjectPage* page = at.pageObject ? at.pageObject : doc.currentPageObject;
+    const PageObjectPage* page = TouchedPage(doc, at);
     if (query.result) *query.result = 0;
     if (query.resultByte) *query.resultByte = 0;
-    const std::optional<LinkHit> hit = LinkAt(doc, *page, at.point);
+    const std::optional<LinkHit> hit = page ? LinkAt(doc, *page, at.point) : std::nullopt;
     if (!hit) {
         doc.text.ClearResultText();
         touch.markedLink = -1;
@@ -171,6 +179,9 @@ int SelectTouchStringAt(ViewerDocument& doc, int32_t x, int32_t y) {
     ClearPageMarks(doc);
     doc.text.ClearResultText();
     SetTouchStringState(doc.text, nullptr, 0, TouchStringState::Cleared);
+    // The word is looked for among the current page's text, which a touch on another page of the
+    // continuous layout does not reach.
+    if (TouchedPage(doc, at) != doc.currentPageObject) return 1;
     bool selected = TouchTextSelect(doc, TouchMode::NextFromPosition, at.point);
     if (!selected && CurrentGridInfo(doc))
         if (const auto cell = LocateGridCell(doc, ScreenPointToPage(doc, x, y, true).point))

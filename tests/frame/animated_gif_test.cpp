@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "base/engine_state.h"
 #include "image/image_type.h"
 #include "image/picture_fixtures.h"
 #include "kxengine/kxengine.h"
@@ -145,6 +146,14 @@ TEST_F(AnimatedGifTest, PlaysItsComposedFramesOnceAndStops) {
     NextFrame();
     EXPECT_EQ(gHeard.screens, screens) << "no frame after the last loop";
     EXPECT_FALSE(gHeard.timer);
+}
+
+// An error that an earlier request left behind does not hold the animation still.
+TEST_F(AnimatedGifTest, AnErrorLeftFromBeforeDoesNotHoldTheAnimation) {
+    ASSERT_EQ(DvPlayAniGif(1, &Listener), 1);
+    GetEngineState().lastError = KX_LAYOUT_STOPPED;
+    NextFrame();
+    EXPECT_EQ(Halves(), std::make_pair(kGreen, kRed));
 }
 
 TEST_F(AnimatedGifTest, StoppedPlaybackDrawsNothingMore) {

@@ -6,6 +6,7 @@
 
 #include "base/zem_try.h"
 #include "frame/document/engine_request.h"
+#include "frame/document/frame_accessors.h"
 #include "frame/document/viewer_document.h"
 #include "frame/requests/view_requests.h"
 #include "frame/text/text_lookup.h"
@@ -74,8 +75,10 @@ extern "C" int DvGetTouchStringInfo(int x, int y, char* textBuffer, KxResultCall
     if (kx::InSlideShow(doc) ||
         !kx::RunNonCancellable([&] { selected = kx::SelectTouchStringAt(doc, x, y); }) || !selected)
         return 0;
+    int32_t length = 0;
+    const char* text = kx::GetTouchStringText(length);
     if (touch.resultText) {
-        if (textBuffer) kx::CopyHostText(textBuffer, touch.resultText, size_t(touch.resultLength));
+        if (textBuffer) kx::CopyHostText(textBuffer, text, size_t(length));
         kx::SendRedraw(doc, callback);
     } else if (touch.touchStringPage != page) {
         kx::SendRedraw(doc, callback);

@@ -156,6 +156,14 @@ TEST_F(AnimatedGifTest, PlaysItsComposedFramesOnceAndStops) {
     EXPECT_FALSE(gHeard.timer);
 }
 
+// An error that an earlier request left behind does not hold the animation still.
+TEST_F(AnimatedGifTest, AnErrorLeftFromBeforeDoesNotHoldTheAnimation) {
+    ASSERT_EQ(DvPlayAniGif(1, &Listener), 1);
+    GetEngineState().lastError = KX_LAYOUT_STOPPED;
+    NextFrame();
+    EXPECT_EQ(Halves(), std::make_pair(kGreen, kRed));
+}
+
 TEST_F(AnimatedGifTest, StoppedPlaybackDrawsNothingMore) {
     ASSERT_EQ(DvPlayAniGif(0, &Listener), 1);
     const int screens = gHeard.screens;

@@ -14,6 +14,7 @@
 #include "base/task.h"
 #include "base/units.h"
 #include "frame/document/conversion_driver.h"
+#include "frame/document/engine_request.h"
 #include "frame/document/frame_context.h"
 #include "frame/document/page_cache.h"
 #include "frame/document/viewer_document.h"
@@ -170,6 +171,32 @@ TEST_F(BackgroundJobsTest, ARangeThumbnailPassReportsThePageItConverts) {
     EXPECT_FALSE(gThumbnails[0].named);
     EXPECT_EQ(GetEngineState().thumbnailMode, 0) << "a range pass ends with its pages";
     EXPECT_NE(GetCurrentDocument()->pageTable[2].thumbnail, nullptr);
+}
+
+// A range pass asked for while the background job is under way for another page is not
+// dropped: that step gives way, and the pass's own page is converted and reported.
+TEST_F(BackgroundJobsTest, ARangeThumbnailPassTakesOverABackgroundStepUnderWay) {
+    Open(20);
+    GetEngineState().thumbnailsEnabled = true;
+    gThumbnails.clear();
+    constexpr uint16_t kRangeFirst = 5, kNoFile = 3;
+    KxThumbnailEvent event{};
+    event.type = KX_EVENT_THUMBNAILS;
+    event.mode = kRangeFirst;
+    event.count = 1;
+    event.page = 7;
+    event.format = kNoFile;
+    ASSERT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+    ASSERT_TRUE(GetTaskScheduler().isTaskActive(TaskId::Request)) << "the pass waits for the request task";
+    RequestBuilder<WordsRequest> step(RequestKind::BackgroundPages, kOriginNone, &Listener);
+    step.body.words[0] = 12;
+    StartBackgroundPageJob(step.header);
+    ASSERT_TRUE(GetTaskScheduler().isTaskActive(TaskId::Background));
+    RunTimer();
+    ASSERT_EQ(gThumbnails.size(), 1u);
+    EXPECT_EQ(gThumbnails[0].page, 7);
+    EXPECT_NE(GetCurrentDocument()->pageTable[6].thumbnail, nullptr);
+    EXPECT_EQ(GetCurrentDocument()->pageTable[11].thumbnail, nullptr) << "the step it took over stopped";
 }
 
 // A page out of sight gets its thumbnail drawn in slices, between which the host looks at the

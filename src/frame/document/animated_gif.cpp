@@ -300,7 +300,10 @@ bool PostGifFrameStep(KxResultCallback callback) {
 
 bool RunGifFrameStep(const EngineRequest& request) {
     ViewerDocument* doc = GetCurrentDocument();
-    if (!doc || !doc->currentPageObject || GetEngineState().lastError != kNoError) return false;
+    if (!doc || !doc->currentPageObject) return false;
+    // An error an earlier step left does not hold the animation; one the step itself meets
+    // leaves the frame undrawn.
+    GetEngineState().lastError = kNoError;
     bool moved = false;
     RunNonCancellable([&] {
         moved = StepAnimatedPictures(*doc->currentPageObject, request.payload<GifFrameRequest>().elapsedMs);

@@ -137,6 +137,16 @@ bool HasDocumentInFullMode(const ViewerDocument* doc) {
     return doc && !GetFrameContext().reducedFrame();
 }
 
+const char* GetTouchStringText(int32_t& length) {
+    const ViewerDocument* doc = IsDocumentReady() ? GetCurrentDocument() : nullptr;
+    if (!doc || !doc->text.touch.resultText) {
+        length = 0;
+        return "";
+    }
+    length = doc->text.touch.resultLength;
+    return doc->text.touch.resultText;
+}
+
 bool IsGestureEvent(int32_t type, int32_t phase) {
     return phase == kGestureEndPhase ||
            std::find(std::begin(kSlideShowGestureTypes), std::end(kSlideShowGestureTypes), type) !=

@@ -49,6 +49,9 @@ int32_t GetSearchResult();
 // The document exists and the frame is not the reduced one.
 bool HasDocumentInFullMode(const ViewerDocument* doc);
 bool IsGestureEvent(int32_t type, int32_t phase);
+// The touch selection's text (UTF-8, on the main heap) and its length in bytes; an empty text
+// and 0 without a ready document or a selected text.
+const char* GetTouchStringText(int32_t& length);
 // lastError 0; ResetLastError (results.h) puts back "no error".
 void ClearLastError();
 

@@ -30,7 +30,7 @@ namespace {
 
 constexpr uint8_t kPageJobPending = 2;
 constexpr uint8_t kOwnPagesMode = 1, kPageImageMode = 3;
-constexpr uint16_t kRangeThumbnailsAgain = 6;
+constexpr uint16_t kRangeThumbnailsFirst = 5, kRangeThumbnailsAgain = 6;
 // lastError and loadResult of a layout that could not go on.
 constexpr int32_t kLayoutStopped = KX_LAYOUT_STOPPED;
 constexpr uint16_t kRedrawOrigin = 50;
@@ -149,6 +149,32 @@ class BackgroundLayoutJob final : public EngineTask {
     KxResultCallback callback_;
 };
 
+// Waits, yielding to the other tasks, while the slot's job runs; a dispatch on the host's
+// stack cannot wait and goes on at once.
+void WaitWhileActive(TaskId slot) {
+    TaskScheduler& scheduler = GetTaskScheduler();
+    EngineTask& self = scheduler.current();
+    while (scheduler.isTaskActive(slot) && &self != &scheduler.mainTask() && self.yieldAllowed() &&
+           scheduler.task(slot) != &self)
+        scheduler.yieldToTask();
+}
+
+// A thumbnail pass over a range asks for its own pages: a background step already under way
+// for another page gives way to it, unless that step starts the redraw itself, which the pass
+// waits for; without one, the pass waits for the worker's drawing to end.
+void MakeWayForRangePass() {
+    TaskScheduler& scheduler = GetTaskScheduler();
+    if (scheduler.isTaskActive(TaskId::Background)) {
+        const ViewerDocument* doc = GetCurrentDocument();
+        if (doc && doc->stateFlag)
+            WaitWhileActive(TaskId::Background);
+        else
+            scheduler.endTaskById(TaskId::Background, CancelReason::Superseded);
+    } else {
+        WaitWhileActive(TaskId::Worker);
+    }
+}
+
 template <class Job, class... Arguments>
 void StartJob(Arguments... arguments) {
     TaskScheduler& scheduler = GetTaskScheduler();
@@ -182,6 +208,8 @@ bool PostIdleBackgroundWork(KxResultCallback callback) {
 }
 
 void StartBackgroundPageJob(const EngineRequest& request) {
+    const uint16_t mode = GetEngineState().thumbnailMode;
+    if (mode == kRangeThumbnailsFirst || mode == kRangeThumbnailsAgain) MakeWayForRangePass();
     StartJob<BackgroundPageJob>(request.payload<WordsRequest>().words[0], request.callback);
 }
 

@@ -25,7 +25,9 @@ int SlideShowSelectCommand(ViewerDocument& doc, int32_t top, int32_t bottom) {
 // What the host hears of the ticker (kind 22).
 enum class TickerState : int32_t { Other = 0, Playing = 1, Paused = 2, Finished = -1 };
 
-TickerState StateOf(const ViewerDocument* doc) {
+// The state of the ready document's slide show; Other outside one.
+TickerState GetSlideShowState() {
+    const ViewerDocument* doc = IsDocumentReady() ? GetCurrentDocument() : nullptr;
     if (!doc || !doc->slideShow) return TickerState::Other;
     switch (doc->slideShow->mode) {
         case SlideShowMode::Playing:
@@ -40,7 +42,7 @@ TickerState StateOf(const ViewerDocument* doc) {
 }
 
 void SendSlideShowState(KxResultCallback callback) {
-    int32_t value = static_cast<int32_t>(StateOf(GetCurrentDocument()));
+    int32_t value = static_cast<int32_t>(GetSlideShowState());
     SendResult(callback, KX_EVENT_SLIDE_SHOW, KX_RESULT_SLIDE_SHOW, 0, &value);
 }
 

@@ -230,7 +230,6 @@ class DocxDocumentBuilder : public SaxHandler, public DocxBuildContext {
     // The note of that w:id begins: its paragraphs and number mark take the number its reference got,
     // or `fallback` when no reference named it.
     void beginNote(bool footnote, int32_t noteId, int32_t fallback);
-    void endNotes() {}
     // Bookmarks: a start cell, and an end cell for the start of that w:id (the last one when none).
     void startBookmark(int32_t id, const WString& name);
     void endBookmark(int32_t id);

@@ -211,7 +211,6 @@ int DocxReaderContext::endElement(SaxElementRecord& record) {
     builder_->endBodyChild(record);
     if (name == "w:footnotes" || name == "w:endnotes") {
         noteId_ = separatorNoteId_ = 0;
-        builder_->endNotes();
     } else if (name == "w:hdr" || name == "w:ftr") {
         builder_->endHeaderFooter();
     }

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "base/units.h"
+#include "graphics/text/font_engine.h"
+#include "graphics/text/font_test_support.h"
+#include "graphics/text/text_style.h"
 #include "ooxml/diagram/diagram_engine.h"
 #include "ooxml/diagram/diagram_support.h"
 #include "ooxml/diagram_fixture.h"
@@ -332,6 +335,44 @@ TEST_F(DiagramLayoutTest, SnakeFillsRowsAndCentresTheLastOne) {
     }
 }
 
+// The corner a snake starts from, and rows that run back where the layout says they turn.
+TEST_F(DiagramLayoutTest, SnakeStartsAtItsCornerAndTurnsBackOnReversedRows) {
+    const struct {
+        const char* params;
+        Box nodes[5];
+    } cases[] = {
+        // The second row starts under the last node of the first and runs back.
+        {R"(<dgm:param type="grDir" val="tL"/><dgm:param type="contDir" val="revDir"/>)",
+         {{100, 231, 1875, 1875},
+          {2162, 231, 1875, 1875},
+          {4224, 231, 1875, 1875},
+          {4224, 2293, 1875, 1875},
+          {2162, 2293, 1875, 1875}}},
+        // From the bottom right corner, filling rows right to left and upward.
+        {R"(<dgm:param type="grDir" val="bR"/>)",
+         {{4225, 2294, 1875, 1875},
+          {2163, 2294, 1875, 1875},
+          {101, 2294, 1875, 1875},
+          {4225, 232, 1875, 1875},
+          {2163, 232, 1875, 1875}}},
+    };
+    for (const auto& c : cases) {
+        const auto& shapes = Build(NodesModel({"a", "b", "c", "d", "e"}, "list"),
+                                   std::string(R"(<dgm:catLst><dgm:cat type="list" pri="1000"/></dgm:catLst>
+          <dgm:layoutNode name="diagram"><dgm:alg type="snake">)") +
+                                       c.params + R"(</dgm:alg>
+            <dgm:constrLst><dgm:constr type="w" for="ch" forName="node" refType="w"/>
+              <dgm:constr type="h" for="ch" forName="node" refType="w" fact="1"/>
+              <dgm:constr type="sp" refType="w" refFor="ch" refForName="node" fact="0.1"/></dgm:constrLst>
+            <dgm:layoutNode name="node"><dgm:alg type="tx"/><dgm:shape type="rect"/></dgm:layoutNode>
+          </dgm:layoutNode>)",
+                                   6000, 4000);
+        ASSERT_EQ(shapes.size(), 5u) << c.params;
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(BoxOf(*shapes[i]), c.nodes[i]) << c.params << " node " << i;
+    }
+}
+
 // Four nodes on a circle with an arc between each pair of neighbours.
 TEST_F(DiagramLayoutTest, CycleSetsNodesOnTheCircleWithArcsBetween) {
     std::string points = PresPoint("root", "presName=\"diagram\" loCatId=\"cycle\"");
@@ -550,6 +591,37 @@ TEST_F(DiagramLayoutTest, TextNodesChooseSizeMarginsAndBullets) {
             EXPECT_EQ(paragraph.properties->bullet->character, u'\u2022');
         }
     }
+}
+
+// A run wider than its line shrinks the font to the largest whole point at which it still fits:
+// the margins, a factor of the font size, leave more room at the smaller size.
+TEST_F(DiagramLayoutTest, ARunWiderThanItsLineTakesTheLargestSizeThatFits) {
+    ASSERT_NE(CreateFontEngine(test::DebianFontSources()), nullptr);
+    struct FontEngineScope {
+        ~FontEngineScope() {
+            InvalidateAppliedTextStyle();
+            DestroyFontEngine();
+        }
+    } fonts;
+    const std::string layout = R"(<dgm:catLst><dgm:cat type="list" pri="1000"/></dgm:catLst>
+      <dgm:layoutNode name="diagram"><dgm:alg type="composite"/><dgm:constrLst>
+        <dgm:constr type="w" for="ch" forName="node" val="2000"/><dgm:constr type="h" for="ch" forName="node" val="2000"/>
+        <dgm:constr type="l" for="ch" forName="node"/><dgm:constr type="t" for="ch" forName="node"/></dgm:constrLst>
+      <dgm:layoutNode name="node"><dgm:alg type="tx"/><dgm:shape type="rect"/></dgm:layoutNode></dgm:layoutNode>)";
+    ASSERT_EQ(Build(NodesModel({"WWW"}, "list"), layout, 6000, 3000).size(), 1u);
+    ASSERT_NE(Group("node").textSettings, nullptr);
+    const DiagramTextSettings& settings = *Group("node").textSettings;
+    TextStyleState state;
+    state.SetMapping(TextStyleState::Mapping::Twips, 100, 200, 200);
+    const auto fits = [&](int32_t points) {
+        const int32_t twentieths = points * 20;
+        state.SetSize(twentieths, 1000);
+        return state.TextAdvance(u"WWW") <= 2000 - 2 * DiagramLength(twentieths * 0.56);
+    };
+    // The height alone would give 35 points, which the line does not hold.
+    EXPECT_TRUE(fits(settings.fontSize)) << settings.fontSize;
+    EXPECT_FALSE(fits(settings.fontSize + 1)) << settings.fontSize;
+    EXPECT_LT(settings.fontSize, 35);
 }
 
 // Which points become shapes, with what geometry, and in which order.

@@ -38,7 +38,9 @@ bool IsParagraphSide(SprmGroup group) {
 
 }  // namespace
 
-DocReader::DocReader(OleFile& file) : file_(file) {}
+DocReader::DocReader(OleFile& file) {
+    setCompoundFile(file);
+}
 DocReader::~DocReader() = default;
 
 DocError DocReader::open() {
@@ -48,7 +50,7 @@ DocError DocReader::open() {
 
 // The FIB alone is read here: the rest of "WordDocument" is read page by page as the text asks.
 DocError DocReader::openStreams() {
-    main_ = file_.OpenStream(kMainStreamName);
+    main_ = file_->OpenStream(kMainStreamName);
     if (!main_) return DocError::NotReadable;
     std::array<uint8_t, kFibBytes> head;
     main_->Seek(0);
@@ -61,7 +63,7 @@ DocError DocReader::openStreams() {
         NameUnreadVariant("Word files older than Word 97 (version %u)", unsigned{fib_.nFib});
         return DocError::OlderVersion;
     }
-    data_ = file_.OpenStream(kDataStreamName);
+    data_ = file_->OpenStream(kDataStreamName);
     flags_.readOnlyRecommended = fib_.has(FibFlag::ReadOnlyRecommended);
     if (fib_.isProtected()) {
         flags_.isProtected = true;
@@ -74,7 +76,7 @@ DocError DocReader::openStreams() {
 
 // The table stream the FIB names is read whole: its structures are looked up all through the load.
 DocError DocReader::openTableStream() {
-    table_ = file_.OpenStream(fib_.tableStreamName());
+    table_ = file_->OpenStream(fib_.tableStreamName());
     if (!table_) return DocError::NoTableStream;
     tableBytes_.resize(table_->length());
     table_->Seek(0);

@@ -134,7 +134,10 @@ class DocReader : public HeapObject, private ParagraphGrpprlWalker {
     void applyPieceChpPrm(Chp& chp) const;
     void applyPiecePapPrm(Pap& pap) const;
 
-    OleFile& file_;
+    // Links the compound file whose streams the reader opens.
+    void setCompoundFile(OleFile& file) { file_ = &file; }
+
+    OleFile* file_ = nullptr;
     OleStream* main_ = nullptr;
     OleStream* table_ = nullptr;
     OleStream* data_ = nullptr;

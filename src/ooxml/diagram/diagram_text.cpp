@@ -100,14 +100,14 @@ std::u16string Utf16(const OpcString& text) {
     return wide;
 }
 
-struct WidestRun {
+struct MeasuredRun {
     const TextRun* run = nullptr;
     int32_t width = 0;
 };
 
 // The run of the group's text that measures widest at the state's size.
-WidestRun FindWidestRun(const DiagramPresGroup& group, TextStyleState& state) {
-    WidestRun widest;
+MeasuredRun WidestRun(const DiagramPresGroup& group, TextStyleState& state) {
+    MeasuredRun widest;
     for (const DiagramPresPoint* point : group.points) {
         if (point->flags & DiagramPointFlag::PresParOf) continue;
         const DiagramPoint* data = point->associatedPoint();
@@ -131,20 +131,35 @@ int32_t Measure(TextStyleState& state, const TextRun& run, int32_t size) {
     return state.TextAdvance(Utf16(run.text));
 }
 
-// Shrinks the font until the widest run fits the line; a run that fits keeps the size the
-// height gave, which is already the largest the box holds.
+// A run wider than the line shrinks the font in proportion, and then point by point to the largest
+// size at which it fits: the margins shrink with the font, so the proportional size is often a
+// point or two smaller than the line holds. A run that fits keeps the size the height gave, which
+// is already the largest the box holds.
+void ShrinkToWidestRun(TextStyleState& state, const TextRun& run, int32_t width, TextFit& fit) {
+    const int32_t heightFit = fit.fontSize;
+    fit.fontSize = std::max(kOnePoint, DiagramLength(double(fit.fontSize) * Available(fit) / width));
+    if (Measure(state, run, fit.fontSize) > Available(fit)) {
+        while (fit.fontSize > kOnePoint && Measure(state, run, fit.fontSize) > Available(fit))
+            fit.fontSize -= kOnePoint;
+        return;
+    }
+    while (fit.fontSize + kOnePoint <= heightFit) {
+        fit.fontSize += kOnePoint;
+        if (Measure(state, run, fit.fontSize) >= Available(fit)) {
+            fit.fontSize -= kOnePoint;
+            break;
+        }
+    }
+}
+
 void FitTextWidth(DiagramPresGroup& group, TextFit& fit) {
     if (GetFontEngine() && fit.fontSize > 0) {
         TextStyleState state;
         state.SetMapping(TextStyleState::Mapping::Twips, 100, 200, 200);
         state.SetSize(fit.fontSize, 1000);
-        const WidestRun widest = FindWidestRun(group, state);
-        if (widest.run && Available(fit) < widest.width && widest.width > 0) {
-            fit.fontSize =
-                std::max(kOnePoint, DiagramLength(double(fit.fontSize) * Available(fit) / widest.width));
-            while (fit.fontSize > kOnePoint && Measure(state, *widest.run, fit.fontSize) > Available(fit))
-                fit.fontSize -= kOnePoint;
-        }
+        const MeasuredRun widest = WidestRun(group, state);
+        if (widest.run && Available(fit) < widest.width && widest.width > 0)
+            ShrinkToWidestRun(state, *widest.run, widest.width, fit);
     }
     auto settings = std::make_unique<DiagramTextSettings>();
     settings->fontSize =

@@ -12,7 +12,6 @@ namespace kx {
 namespace {
 
 constexpr std::string_view kContentTypesPart = "[Content_Types].xml";
-constexpr std::string_view kPackageRelationshipsPart = "_rels/.rels";
 constexpr std::string_view kCustomPropertiesPart = "docProps/custom.xml";
 
 }  // namespace
@@ -67,8 +66,8 @@ bool OpcPackage::parseEntry(std::string_view name, SaxHandler& handler) {
 bool OpcPackage::readPackageParts() {
     loadPart(kContentTypesPart);
     if (!parseEntry(kContentTypesPart, contentTypes_)) return false;
-    loadPart(kPackageRelationshipsPart);
-    if (!parseEntry(kPackageRelationshipsPart, packageRelationships_)) return false;
+    loadPart(OpcWellKnownNames::packageRelationships);
+    if (!parseEntry(OpcWellKnownNames::packageRelationships, packageRelationships_)) return false;
     parseEntry(kCustomPropertiesPart, customProperties_);
     return true;
 }

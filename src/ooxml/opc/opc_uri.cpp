@@ -394,7 +394,11 @@ OpcString PathLastSegment(const OpcPartName& name) {
 
 OpcString OpcRelationshipsPartName(const OpcPartName& name) {
     const OpcString& path = name.uri().normalizedPath();
-    if (path == "/") return OpcString("/_rels/.rels");
+    if (path == OpcWellKnownNames::root) {
+        OpcString shared(OpcWellKnownNames::root);
+        shared += OpcWellKnownNames::packageRelationships;
+        return shared;
+    }
     if (name.isRelationshipsPart()) return {};
     const OpcString last = PathLastSegment(name);
     OpcString folder = name.uri().folder();

@@ -118,6 +118,13 @@ class OpcPartName : public HeapObject {
     bool relationshipsPart_ = false;
 };
 
+// The names every package shares: its root, and the package relationships part below it as the
+// zip names it.
+struct OpcWellKnownNames {
+    static constexpr std::string_view root = "/";
+    static constexpr std::string_view packageRelationships = "_rels/.rels";
+};
+
 // The normalised path contains "_rels" and the last segment ".rels", ignoring case.
 bool IsRelationshipsPartName(const OpcPartName& name);
 // What follows the last '/' of the part name's normalised path.

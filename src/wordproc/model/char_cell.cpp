@@ -52,12 +52,9 @@ CharCell CharCell::make(char16_t unit, uint16_t baseAttr, CellKind kind, uint8_t
     return {WithKindAndFlags(baseAttr, kind, flags), unit};
 }
 
-CellKind CharCell::attrKind() const {
-    return AttrOf(attr).kind;
-}
-
-uint8_t CharCell::attrFlags() const {
-    return AttrOf(attr).cellFlags;
+uint8_t CharCell::attrByte(CellAttrByte which) const {
+    const TextAttr& attributes = AttrOf(attr);
+    return which == CellAttrByte::Kind ? static_cast<uint8_t>(attributes.kind) : attributes.cellFlags;
 }
 
 bool CharCell::isPageOrHiddenField(const TextAttr& attr) {

@@ -49,6 +49,9 @@ struct CellFlag {
 
 inline constexpr char16_t kParagraphMarkUnit = 10;
 
+// The two bytes of a cell's attributes that say what the cell is.
+enum class CellAttrByte : uint8_t { Flags = 0, Kind = 1 };
+
 struct CharCell {
     uint16_t attr = 0;
     char16_t unit = 0;
@@ -56,8 +59,10 @@ struct CharCell {
     static CharCell make(char16_t unit, uint16_t baseAttr, CellKind kind, uint8_t flags);
 
     void clear() { *this = {}; }
-    CellKind attrKind() const;
-    uint8_t attrFlags() const;
+    // The kind or the flag byte of the cell's interned attributes.
+    uint8_t attrByte(CellAttrByte which) const;
+    CellKind attrKind() const { return static_cast<CellKind>(attrByte(CellAttrByte::Kind)); }
+    uint8_t attrFlags() const { return attrByte(CellAttrByte::Flags); }
     // Text: kind 0, or a field cell that counts as text.
     bool isPlainText() const;
     bool isPlainUnflagged() const;

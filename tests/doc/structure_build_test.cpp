@@ -394,6 +394,33 @@ TEST(DocStructure, FootnotesRestartOnEachPageWhereTheDocumentSaysSo) {
     }
 }
 
+// Two references on two pages: the second page's shows 1 again where the notes restart on each page,
+// and 2 where they number on through the document.
+TEST(DocStructure, FootnotesRestartedOnEachPageAreNumberedFromOneOnTheNextPage) {
+    for (const uint8_t rule : {0, 2}) {
+        DocFixture fixture;
+        fixture.text =
+            "A\x02\r"
+            "\x0c"
+            "B\x02\r"
+            "\x02 One\r\x02 Two\r";
+        fixture.paragraphEnds = {3, 7, 13, 19};
+        fixture.runs = {{1, {}},       {2, kSpecial}, {5, {}},        {6, kSpecial}, {7, {}},
+                        {8, kSpecial}, {13, {}},      {14, kSpecial}, {19, {}}};
+        fixture.Layout();
+        SetFootnotes(fixture,
+                     {.textLength = 7, .notesLength = 12, .references = {1, 5, 7}, .noteStarts = {0, 6, 12}});
+        fixture.table[fixture.Pair(FibPair::Dop).fc + 2] = rule;
+        BuiltDoc doc(fixture);
+        ASSERT_GE(doc.document.pages->count(), 2) << int(rule);
+        char16_t shown[kNoteNumberCapacity];
+        const size_t first = FormatNoteNumber(doc.document, 1, shown, int(NoteKind::FootnoteReference));
+        EXPECT_EQ(std::u16string(shown, first), u"1") << int(rule);
+        const size_t second = FormatNoteNumber(doc.document, 2, shown, int(NoteKind::FootnoteReference));
+        EXPECT_EQ(std::u16string(shown, second), rule == 2 ? u"1" : u"2") << int(rule);
+    }
+}
+
 // Each note's last paragraph ends where its story's own mark is: the next note starts a paragraph of
 // its own, and every paragraph carries the number of its note, by which layout places it.
 TEST(DocStructure, NotesOnOnePageKeepTheirOwnParagraphsAndNumbers) {

@@ -7,5 +7,6 @@ kx_test(kx_doc_structure_tests
   structure_build_test.cpp
   table_frame_test.cpp
   unfinished_row_test.cpp
+  drawn_page_test.cpp
 )
 target_link_libraries(kx_doc_structure_tests PRIVATE PNG::PNG)

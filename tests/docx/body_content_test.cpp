@@ -6,6 +6,7 @@
 
 #include "docx/build/docx_document_builder.h"
 #include "docx_fixture.h"
+#include "wordproc/layout/page_layout.h"
 #include "wordproc/model/field_table.h"
 #include "wordproc/model/font_table.h"
 #include "wordproc/model/frame_node.h"
@@ -169,6 +170,10 @@ TEST_F(DocxContent, FootnotesRestartedOnEachPageAreNumberedFromOneOnEveryPage) {
         char16_t shown[kNoteNumberCapacity];
         const size_t n = FormatNoteNumber(*document, 2, shown, int(NoteKind::FootnoteReference));
         EXPECT_EQ(std::u16string(shown, n), c.second) << c.what;
+        // One pass over both pages renumbers each page on its own.
+        WpLayoutPage(document.get(), {.start = document->pages->at1(1)->firstParagraph()});
+        const size_t again = FormatNoteNumber(*document, 2, shown, int(NoteKind::FootnoteReference));
+        EXPECT_EQ(std::u16string(shown, again), c.second) << c.what << ", laid out in one pass";
     }
 }
 

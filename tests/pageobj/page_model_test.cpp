@@ -74,6 +74,21 @@ TEST(PageObjectDocument, AddMasterPageKeepsOnePerId) {
     EXPECT_EQ(document.AddMasterPage(none), nullptr);
 }
 
+TEST(PageImage, BorrowedBytesStayTheCallers) {
+    uint8_t bytes[16] = {1, 2, 3};
+    {
+        PageImage image;
+        image.BorrowData(bytes, sizeof bytes);
+        EXPECT_FALSE(image.OwnsData());
+    }
+    PageImage copy;
+    ASSERT_TRUE(copy.CopyData(bytes));
+    EXPECT_TRUE(copy.OwnsData());
+    EXPECT_NE(copy.Data().data(), bytes);
+    copy.BorrowData(bytes, 3);  // the copy is let go, the borrowed bytes are not
+    EXPECT_EQ(copy.Data().size(), 3u);
+}
+
 TEST(PageModelBuilder, InternsEqualFormatsOnce) {
     PageModelBuilder builder;
     const std::u16string_view arial = u"Arial", lower = u"arial";

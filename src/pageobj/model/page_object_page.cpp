@@ -45,6 +45,10 @@ void PageObjectPage::DestroyContents() {
     gridInfoIndex = -1;
 }
 
+void PageObjectPage::SetObjectCount(size_t n) {
+    objects.resize(n);
+}
+
 PageObject* PageObjectPage::GetObject(size_t i) const {
     if (i < orderMap.size() && orderMap[i] != i) {
         const uint32_t mapped = orderMap[i];

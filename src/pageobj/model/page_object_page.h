@@ -48,6 +48,8 @@ class PageObjectPage : public HeapObject {
     void DestroyContents();
 
     size_t GetObjectCount() const { return objects.size(); }
+    // Objects past n are destroyed; new positions stay empty until an object is put there.
+    void SetObjectCount(size_t n);
     // The object at drawing position i: through the order map when there is one. Null when the
     // position or the mapped index is out of range.
     PageObject* GetObject(size_t i) const;

@@ -125,7 +125,7 @@ class PageTextBox : public PageObject {
     uint16_t rotation = 0;                             // degrees, used modulo 360
     int32_t rotationCenterX = 0, rotationCenterY = 0;  // both 0: the centre of the box
     uint8_t textDirection = 0;
-    uint8_t touchable = 0;  // the touch-text lookup answers with this box
+    uint8_t touchable = 0;  // set on a list mark's box: search and touch text pass over it
     // The line's vertical spacing, kept in the layout values (twips, signed). Half the line gap
     // stands above and half below the line's backgrounds and selection boxes; the minimum descent
     // is the least descent a line of the box is given; the ascent is the paragraph's largest.

@@ -261,7 +261,7 @@ class TextEmitter {
     void RemoveEmptyTextBox(OpenBox& open) {
         if (open.box && open.box->GetLineCount() == 0 && !c_.page.objects.empty() &&
             c_.page.objects.back().get() == open.box) {
-            c_.page.objects.pop_back();
+            c_.page.SetObjectCount(c_.page.GetObjectCount() - 1);
             open.box = nullptr;
         }
     }

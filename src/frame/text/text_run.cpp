@@ -15,6 +15,7 @@
 #include "frame/document/results.h"
 #include "frame/document/viewer_document.h"
 #include "frame/text/page_text.h"
+#include "frame/text/text_lookup.h"
 #include "frame/text/text_separators.h"
 #include "frame/view/page_view.h"
 #include "pageobj/model/grid_info.h"
@@ -55,13 +56,13 @@ class RunCollector {
 
     void Collect(KxResultCallback callback) {
         if (clear_) {
-            ClearMarks();
+            SetUpPage();
             state().run = TextRunRange{};
             return SendEmpty(callback);
         }
         bool backward = request_.mode == TextRunMode::Previous && state().run.end.unit >= 0 && !AtPoints();
         for (;;) {
-            ClearMarks();
+            SetUpPage();
             if (state().run.page != doc_.currentPage) state().run = TextRunRange{};
             const PageUnits units = UnitsToRead(backward);
             std::optional<size_t> start = StartIndex(units, backward);
@@ -96,6 +97,15 @@ class RunCollector {
     const TextViewState& state() const { return doc_.text; }
     bool AtPoints() const {
         return Has(request_.flags, uint16_t(TextRunFlag::WordAtPoint | TextRunFlag::BetweenPoints));
+    }
+
+    // Every page the run visits starts unmarked, with no touch selection or text position left
+    // over: the run's marks and its place are the page's only selection.
+    void SetUpPage() {
+        ClearMarks();
+        ResetCurrentPageState(doc_, false);
+        if (doc_.text.touch.touchStringPage) marksChanged_ = true;  // its boxes leave the screen
+        ClearTouchString(doc_);
     }
 
     void ClearMarks() {

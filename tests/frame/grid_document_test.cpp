@@ -227,6 +227,22 @@ TEST(GridDocument, TapsFindLinksThroughTheWindowAndTouchesTakeACellsWord) {
     EXPECT_EQ(doc->grid.firstRow, 0) << "the window follows the scroll origin";
     EXPECT_EQ(doc->text.touch.touchStringPage, 0);
 
+    // A run from the word at a point begins at the cell under it and takes the rest of the page;
+    // an empty cell gives nothing.
+    const auto runAt = [&](int32_t row, int32_t column) {
+        gRun = "<none>";
+        const Point at = ScreenAt(*doc, column * kCell + inside, row * kCell + inside);
+        KxWordEvent event{.type = KX_EVENT_TOUCH_TEXT,
+                          .parameter = KX_TEXT_RUN_WORD_AT_POINT,
+                          .words = {-1, KX_TEXT_RUN_FROM_START, at.x, at.y}};
+        DvSetGUIEvent(&event, &Listener);
+        RunTimer();
+        return gRun;
+    };
+    EXPECT_EQ(runAt(0, 2), "Total   Apples, pears 12 ");
+    EXPECT_EQ(runAt(2, 1), "12 ");
+    EXPECT_EQ(runAt(0, 1), "");
+
     test::FinalizeEngine(&Listener);
 }
 

@@ -11,6 +11,7 @@
 #include "base/zem_try.h"
 #include "frame/document/frame_accessors.h"
 #include "frame/document/frame_context.h"
+#include "frame/document/grid_view.h"
 #include "frame/document/page_geometry.h"
 #include "frame/document/results.h"
 #include "frame/document/viewer_document.h"
@@ -135,14 +136,29 @@ class RunCollector {
     // the empty answer.
     std::optional<size_t> StartIndex(const PageUnits& units, bool backward) {
         const TextRunRange& range = state().run;
-        // The points find words by the characters' places, which cells do not keep.
-        if (AtPoints() && units.grid()) return std::nullopt;
+        // A cell's characters keep no places of their own: on a grid the points pick cells.
+        if (AtPoints() && units.grid()) return CellAtPoint(units);
         if (Has(request_.flags, TextRunFlag::WordAtPoint)) return WordAtPoint(units);
         if (Has(request_.flags, TextRunFlag::BetweenPoints)) return BetweenPoints(units);
         if (backward) return WalkBack(units);
         const bool resume = request_.mode != TextRunMode::FromStart && range.end.valid() && !pageTurned_;
         if (Has(request_.flags, TextRunFlag::Paragraphs) && resume) return units.FirstOfBoxAfter(range.end);
         return resume ? units.IndexAtOrAfter(range.end) : 0;
+    }
+
+    // The first unit of the cell under point 1, from which the run takes the rest of the page;
+    // nothing when no cell with text lies there. Cells between two points are not read.
+    std::optional<size_t> CellAtPoint(const PageUnits& units) {
+        if (!Has(request_.flags, TextRunFlag::WordAtPoint)) return std::nullopt;
+        if (pageTurned_) return size_t{0};
+        const Point at = ScreenPointToPage(doc_, request_.first.x, request_.first.y, true).point;
+        const std::optional<GridCellPlace> cell = LocateGridCell(doc_, at);
+        if (!cell) return std::nullopt;
+        const size_t first = units.IndexAtOrAfter({cell->row, cell->column, 0});
+        if (first == units.size() || units[first].place.object != cell->row ||
+            units[first].place.line != cell->column)
+            return std::nullopt;
+        return first;
     }
 
     // Counts limit + 1 units back from the last run's start, so that the run taken forwards from

@@ -146,14 +146,31 @@ class RunCollector {
         return resume ? units.IndexAtOrAfter(range.end) : 0;
     }
 
-    // The first unit of the cell under point 1, from which the run takes the rest of the page;
-    // nothing when no cell with text lies there. Cells between two points are not read.
+    // The word at a point: the first unit of the cell under point 1, from which the run takes
+    // the rest of the page. Between two points: the first unit of the block of cells from the
+    // cell under one to the cell under the other. Nothing when no cell with text lies there.
     std::optional<size_t> CellAtPoint(const PageUnits& units) {
-        if (!Has(request_.flags, TextRunFlag::WordAtPoint)) return std::nullopt;
+        block_.reset();
         if (pageTurned_) return size_t{0};
-        const Point at = ScreenPointToPage(doc_, request_.first.x, request_.first.y, true).point;
-        const std::optional<GridCellPlace> cell = LocateGridCell(doc_, at);
+        const auto cellAt = [&](Point screen) {
+            return LocateGridCell(doc_, ScreenPointToPage(doc_, screen.x, screen.y, true).point);
+        };
+        const std::optional<GridCellPlace> cell = cellAt(request_.first);
         if (!cell) return std::nullopt;
+        if (!Has(request_.flags, TextRunFlag::WordAtPoint)) {
+            const std::optional<GridCellPlace> other = cellAt(request_.second);
+            if (!other) return std::nullopt;
+            block_ = CellBlock{std::min(cell->row, other->row), std::max(cell->row, other->row),
+                               std::min(cell->column, other->column), std::max(cell->column, other->column)};
+            size_t first = 0;
+            while (first < units.size() && !InBlock(units[first].place))
+                ++first;
+            if (first == units.size() || units[first].place.object > block_->lastRow) return std::nullopt;
+            limitEnd_ = first;
+            while (limitEnd_ < units.size() && units[limitEnd_].place.object <= block_->lastRow)
+                ++limitEnd_;
+            return first;
+        }
         const size_t first = units.IndexAtOrAfter({cell->row, cell->column, 0});
         if (first == units.size() || units[first].place.object != cell->row ||
             units[first].place.line != cell->column)
@@ -258,6 +275,7 @@ class RunCollector {
         size_t i = start;
         for (; i < units.size(); ++i) {
             if (i >= limitEnd_) break;
+            if (block_ && !InBlock(units[i].place)) continue;
             if (bounded && run.text.size() > size_t(request_.limit)) {
                 run.more = true;
                 if (Has(request_.flags, TextRunFlag::WordBounds)) GiveBackLastWord(units, i, run);
@@ -304,7 +322,7 @@ class RunCollector {
 
     void Send(const PageUnits& units, const Run& run, KxResultCallback callback) {
         const bool paragraphs = Has(request_.flags, TextRunFlag::Paragraphs);
-        const size_t taken = std::min(run.first + run.text.size(), units.size());
+        const size_t taken = block_ ? run.end : std::min(run.first + run.text.size(), units.size());
         if (Has(request_.flags, TextRunFlag::Marking)) {
             if (units.grid())
                 MarkCells(units, run.first, taken);
@@ -347,6 +365,10 @@ class RunCollector {
             while (last + 1 < end && units.SameLine(last + 1, i))
                 ++last;
             const TextPlace& at = units[i].place;
+            if (block_ && !InBlock(at)) {
+                i = last + 1;
+                continue;
+            }
             GridCell* cell = grid->cellLists[size_t(at.object)]->cells[size_t(at.line)].get();
             // The space that follows a cell is not one of its characters.
             const int32_t length = int32_t(cell->text.Length());
@@ -386,6 +408,15 @@ class RunCollector {
     bool marksChanged_ = false;
     bool backwardFromEnd_ = false;
     size_t limitEnd_ = SIZE_MAX;  // a backward run stops where the last run began
+    // The rows and columns of a grid run between two points.
+    struct CellBlock {
+        int32_t firstRow, lastRow, firstColumn, lastColumn;
+    };
+    std::optional<CellBlock> block_;
+    bool InBlock(const TextPlace& at) const {
+        return at.object >= block_->firstRow && at.object <= block_->lastRow &&
+               at.line >= block_->firstColumn && at.line <= block_->lastColumn;
+    }
 };
 
 }  // namespace

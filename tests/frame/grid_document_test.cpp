@@ -227,6 +227,41 @@ TEST(GridDocument, TapsFindLinksThroughTheWindowAndTouchesTakeACellsWord) {
     EXPECT_EQ(doc->grid.firstRow, 0) << "the window follows the scroll origin";
     EXPECT_EQ(doc->text.touch.touchStringPage, 0);
 
+    // A run from the word at a point begins at the cell under it and takes the rest of the page;
+    // an empty cell gives nothing.
+    const auto runAt = [&](int32_t row, int32_t column) {
+        gRun = "<none>";
+        const Point at = ScreenAt(*doc, column * kCell + inside, row * kCell + inside);
+        KxWordEvent event{.type = KX_EVENT_TOUCH_TEXT,
+                          .parameter = KX_TEXT_RUN_WORD_AT_POINT,
+                          .words = {-1, KX_TEXT_RUN_FROM_START, at.x, at.y}};
+        DvSetGUIEvent(&event, &Listener);
+        RunTimer();
+        return gRun;
+    };
+    EXPECT_EQ(runAt(0, 2), "Total   Apples, pears 12 ");
+    EXPECT_EQ(runAt(2, 1), "12 ");
+    EXPECT_EQ(runAt(0, 1), "");
+    // Between two points the run takes the block of cells from one to the other, row by row.
+    const auto runBetween = [&](int32_t row1, int32_t column1, int32_t row2, int32_t column2) {
+        gRun = "<none>";
+        const Point a = ScreenAt(*doc, column1 * kCell + inside, row1 * kCell + inside);
+        const Point b = ScreenAt(*doc, column2 * kCell + inside, row2 * kCell + inside);
+        KxWordEvent event{.type = KX_EVENT_TOUCH_TEXT,
+                          .parameter = KX_TEXT_RUN_BETWEEN_POINTS | KX_TEXT_RUN_MARK,
+                          .words = {-1, KX_TEXT_RUN_FROM_START, a.x, a.y, b.x, b.y}};
+        DvSetGUIEvent(&event, &Listener);
+        RunTimer();
+        return gRun;
+    };
+    EXPECT_EQ(runBetween(0, 0, 2, 1), "Name   Apples, pears 12 ");
+    EXPECT_EQ(runBetween(2, 2, 0, 1), "Total 12 ");
+    const PageGridInfo* cells = doc->currentPageObject->GetGridInfo(uint8_t(SourceKind::GridDocument));
+    ASSERT_EQ(cells->CellAt(0, 2)->searchHits.size(), 1u);
+    EXPECT_TRUE(cells->CellAt(0, 0)->searchHits.empty()) << "outside the block";
+    EXPECT_TRUE(cells->CellAt(2, 0)->searchHits.empty()) << "outside the block";
+    EXPECT_EQ(runBetween(1, 0, 1, 1), "") << "an empty row";
+
     test::FinalizeEngine(&Listener);
 }
 

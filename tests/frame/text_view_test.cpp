@@ -275,6 +275,27 @@ TEST_F(TextViewTest, WordBoundsOnOneLineAndMarkedRuns) {
     EXPECT_GT(gHeard.draws, 0);
 }
 
+// A run leaves no touch selection behind: neither its boxes on the screen nor its text for the
+// host, whether it gives text or clears.
+TEST_F(TextViewTest, ARunForgetsTheTouchSelection) {
+    for (const int32_t limit : {10, 0}) {
+        SCOPED_TRACE(limit);
+        EXPECT_EQ(Run(0, 0, 0), "<none>");
+        const Point word = ScreenAtUnit(0, 7);  // in "beta"
+        KxWordEvent touch{.type = KX_EVENT_TOUCH_STRING, .parameter = 0, .words = {0, word.x, word.y}};
+        ASSERT_EQ(DvSetGUIEvent(&touch, &Listener), KX_OK);
+        RunTimer();
+        ASSERT_EQ(Doc().text.touch.touchStringPage, 1);
+        ASSERT_NE(Doc().text.touch.resultText, nullptr);
+        const int draws = gHeard.draws;
+        Run(0, limit, KX_TEXT_RUN_FROM_START);
+        EXPECT_EQ(Doc().text.touch.touchStringPage, 0);
+        EXPECT_EQ(Doc().text.touch.resultText, nullptr);
+        EXPECT_TRUE(MarkedUnits(1, 0, 2).empty());
+        EXPECT_GT(gHeard.draws, draws);
+    }
+}
+
 // A run between two points goes from the start of the word at the first to the first separator
 // at or after the second on its row, whatever the limit, in whichever order the points come.
 TEST_F(TextViewTest, ARunBetweenTwoPointsTakesTheWordsFromOneToTheOther) {

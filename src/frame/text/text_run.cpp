@@ -11,10 +11,12 @@
 #include "base/zem_try.h"
 #include "frame/document/frame_accessors.h"
 #include "frame/document/frame_context.h"
+#include "frame/document/grid_view.h"
 #include "frame/document/page_geometry.h"
 #include "frame/document/results.h"
 #include "frame/document/viewer_document.h"
 #include "frame/text/page_text.h"
+#include "frame/text/text_lookup.h"
 #include "frame/text/text_separators.h"
 #include "frame/view/page_view.h"
 #include "pageobj/model/grid_info.h"
@@ -55,13 +57,13 @@ class RunCollector {
 
     void Collect(KxResultCallback callback) {
         if (clear_) {
-            ClearMarks();
+            SetUpPage();
             state().run = TextRunRange{};
             return SendEmpty(callback);
         }
         bool backward = request_.mode == TextRunMode::Previous && state().run.end.unit >= 0 && !AtPoints();
         for (;;) {
-            ClearMarks();
+            SetUpPage();
             if (state().run.page != doc_.currentPage) state().run = TextRunRange{};
             const PageUnits units = UnitsToRead(backward);
             std::optional<size_t> start = StartIndex(units, backward);
@@ -98,6 +100,15 @@ class RunCollector {
         return Has(request_.flags, uint16_t(TextRunFlag::WordAtPoint | TextRunFlag::BetweenPoints));
     }
 
+    // Every page the run visits starts unmarked, with no touch selection or text position left
+    // over: the run's marks and its place are the page's only selection.
+    void SetUpPage() {
+        ClearMarks();
+        ResetCurrentPageState(doc_, false);
+        if (doc_.text.touch.touchStringPage) marksChanged_ = true;  // its boxes leave the screen
+        ClearTouchString(doc_);
+    }
+
     void ClearMarks() {
         if (doc_.currentPageObject->hasSelectionMarks) marksChanged_ = true;
         ClearPageMarks(doc_);
@@ -125,14 +136,46 @@ class RunCollector {
     // the empty answer.
     std::optional<size_t> StartIndex(const PageUnits& units, bool backward) {
         const TextRunRange& range = state().run;
-        // The points find words by the characters' places, which cells do not keep.
-        if (AtPoints() && units.grid()) return std::nullopt;
+        // A cell's characters keep no places of their own: on a grid the points pick cells.
+        if (AtPoints() && units.grid()) return CellAtPoint(units);
         if (Has(request_.flags, TextRunFlag::WordAtPoint)) return WordAtPoint(units);
         if (Has(request_.flags, TextRunFlag::BetweenPoints)) return BetweenPoints(units);
         if (backward) return WalkBack(units);
         const bool resume = request_.mode != TextRunMode::FromStart && range.end.valid() && !pageTurned_;
         if (Has(request_.flags, TextRunFlag::Paragraphs) && resume) return units.FirstOfBoxAfter(range.end);
         return resume ? units.IndexAtOrAfter(range.end) : 0;
+    }
+
+    // The word at a point: the first unit of the cell under point 1, from which the run takes
+    // the rest of the page. Between two points: the first unit of the block of cells from the
+    // cell under one to the cell under the other. Nothing when no cell with text lies there.
+    std::optional<size_t> CellAtPoint(const PageUnits& units) {
+        block_.reset();
+        if (pageTurned_) return size_t{0};
+        const auto cellAt = [&](Point screen) {
+            return LocateGridCell(doc_, ScreenPointToPage(doc_, screen.x, screen.y, true).point);
+        };
+        const std::optional<GridCellPlace> cell = cellAt(request_.first);
+        if (!cell) return std::nullopt;
+        if (!Has(request_.flags, TextRunFlag::WordAtPoint)) {
+            const std::optional<GridCellPlace> other = cellAt(request_.second);
+            if (!other) return std::nullopt;
+            block_ = CellBlock{std::min(cell->row, other->row), std::max(cell->row, other->row),
+                               std::min(cell->column, other->column), std::max(cell->column, other->column)};
+            size_t first = 0;
+            while (first < units.size() && !InBlock(units[first].place))
+                ++first;
+            if (first == units.size() || units[first].place.object > block_->lastRow) return std::nullopt;
+            limitEnd_ = first;
+            while (limitEnd_ < units.size() && units[limitEnd_].place.object <= block_->lastRow)
+                ++limitEnd_;
+            return first;
+        }
+        const size_t first = units.IndexAtOrAfter({cell->row, cell->column, 0});
+        if (first == units.size() || units[first].place.object != cell->row ||
+            units[first].place.line != cell->column)
+            return std::nullopt;
+        return first;
     }
 
     // Counts limit + 1 units back from the last run's start, so that the run taken forwards from
@@ -232,6 +275,7 @@ class RunCollector {
         size_t i = start;
         for (; i < units.size(); ++i) {
             if (i >= limitEnd_) break;
+            if (block_ && !InBlock(units[i].place)) continue;
             if (bounded && run.text.size() > size_t(request_.limit)) {
                 run.more = true;
                 if (Has(request_.flags, TextRunFlag::WordBounds)) GiveBackLastWord(units, i, run);
@@ -278,7 +322,7 @@ class RunCollector {
 
     void Send(const PageUnits& units, const Run& run, KxResultCallback callback) {
         const bool paragraphs = Has(request_.flags, TextRunFlag::Paragraphs);
-        const size_t taken = std::min(run.first + run.text.size(), units.size());
+        const size_t taken = block_ ? run.end : std::min(run.first + run.text.size(), units.size());
         if (Has(request_.flags, TextRunFlag::Marking)) {
             if (units.grid())
                 MarkCells(units, run.first, taken);
@@ -321,6 +365,10 @@ class RunCollector {
             while (last + 1 < end && units.SameLine(last + 1, i))
                 ++last;
             const TextPlace& at = units[i].place;
+            if (block_ && !InBlock(at)) {
+                i = last + 1;
+                continue;
+            }
             GridCell* cell = grid->cellLists[size_t(at.object)]->cells[size_t(at.line)].get();
             // The space that follows a cell is not one of its characters.
             const int32_t length = int32_t(cell->text.Length());
@@ -360,6 +408,15 @@ class RunCollector {
     bool marksChanged_ = false;
     bool backwardFromEnd_ = false;
     size_t limitEnd_ = SIZE_MAX;  // a backward run stops where the last run began
+    // The rows and columns of a grid run between two points.
+    struct CellBlock {
+        int32_t firstRow, lastRow, firstColumn, lastColumn;
+    };
+    std::optional<CellBlock> block_;
+    bool InBlock(const TextPlace& at) const {
+        return at.object >= block_->firstRow && at.object <= block_->lastRow &&
+               at.line >= block_->firstColumn && at.line <= block_->lastColumn;
+    }
 };
 
 }  // namespace

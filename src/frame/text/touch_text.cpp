@@ -44,7 +44,9 @@ class TouchSelector {
   public:
     explicit TouchSelector(ViewerDocument& doc) : doc_(doc), units_(doc, *doc.currentPageObject) {}
 
-    std::optional<Word> Pick(TouchMode mode, std::optional<Point> point) {
+    // The word the mode asks for, looked for over the readable lines of the page in reading
+    // order; nothing when there is none.
+    std::optional<Word> TouchTextWord(TouchMode mode, std::optional<Point> point) {
         if (units_.empty()) return std::nullopt;
         if (point) return WordAtPoint(*point);
         const TouchState& touch = doc_.text.touch;
@@ -232,7 +234,7 @@ class TouchSelector {
 bool TouchTextSelect(ViewerDocument& doc, TouchMode mode, std::optional<Point> point) {
     if (!doc.currentPageObject) return false;
     TouchSelector selector(doc);
-    const std::optional<Word> word = selector.Pick(mode, point);
+    const std::optional<Word> word = selector.TouchTextWord(mode, point);
     if (!word) return false;
     const Vector<char16_t> text = selector.Text(*word);
     int32_t bytes = 0;

@@ -12,6 +12,7 @@
 
 #include "base/fault_injection.h"
 #include "base/task.h"
+#include "frame/document/viewer_document.h"
 #include "kxengine/kxengine.h"
 #include "port/host_settings.h"
 #include "support/engine_session.h"
@@ -171,6 +172,29 @@ TEST_F(ViewStoreTest, ANewEngineOpensTheDocumentWhereTheLastOneClosedIt) {
     EXPECT_EQ(DvIsSavedBookmarkInfo(document_.data()), 0);
     Start();
     EXPECT_EQ(gHeard.pages.back(), 1);
+}
+
+// A document whose layout ran out of memory takes no bookclip, no label and no saved view at
+// its close; the views kept before stay as they were.
+TEST_F(ViewStoreTest, ADocumentWhoseLayoutRanOutOfMemoryKeepsNoView) {
+    Start();
+    EXPECT_EQ(Send(KX_EVENT_GO_TO_PAGE, 2), 2);
+    Finalize();
+    const std::string info = ReadFile(infoPath_);
+    ASSERT_EQ(info.size(), kInfoHeader + kInfoRecord);
+
+    Start();
+    EXPECT_EQ(Send(KX_EVENT_GO_TO_PAGE, 3), 3);
+    ASSERT_NE(GetCurrentDocument(), nullptr);
+    GetCurrentDocument()->layoutStopped = true;
+    EXPECT_EQ(DvSetBookClip("short"), KX_BOOKCLIP_REFUSED);
+    int count = -1;
+    EXPECT_EQ(DvGetBookClipCount(&count), 0);
+    KxBookClipRef ref{};
+    std::strcpy(ref.name, "relabelled");
+    EXPECT_EQ(DvSetBookmarkLabel(&ref, &ref), 0);
+    Finalize();
+    EXPECT_EQ(ReadFile(infoPath_), info) << "the close saved no view";
 }
 
 // The host hears whether its restore of the saved view restored it: 1 with the view back, 0

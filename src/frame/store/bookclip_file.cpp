@@ -223,6 +223,56 @@ int CopyBookclips(const char* path, const char* from, const char* to) {
     return static_cast<int>(BookclipResult::Done);
 }
 
+// Every bookclip of the document takes the file size given, so that its edit since is not taken
+// for staleness.
+int UpdateBookClipFileSize(const char* path, const char* document, uint32_t size) {
+    return EditBookclipsOf(path, document, [&](BookclipWriter&, uint8_t* record) {
+        PutU32BE(record + kSizeOffset, size);
+        return true;
+    });
+}
+
+// The name of the document's index-th bookclip into ref. Unless noCheck, a bookclip that no
+// longer fits the document (its file changed size, or its page is past the last) is removed
+// on the way, the ref cleared, and the skip count grows so that the host's later indexes
+// still reach the bookclips that followed.
+int GetBookClipName(ViewerDocument& doc, int index, KxBookClipRef& ref, bool noCheck) {
+    const char* path = DocumentBookclipPath();
+    const char* document = DocumentPath();
+    BookclipFile file;
+    switch (file.load(path)) {
+        case Loaded::Ok:
+            break;
+        case Loaded::Damaged:
+            return static_cast<int>(BookclipResult::Damaged);
+        default:
+            return 0;
+    }
+    int position = 0;
+    for (uint32_t i = 0; i < std::min(file.count(), MaxRecords()); ++i) {
+        const BookclipRecord record = file.record(i);
+        if (!record.isOf(document)) continue;
+        if (position++ + doc.bookclipSkip != index) continue;
+        const char* name = record.name();
+        if (!name) return 0;
+        std::memset(ref.name, 0, sizeof ref.name);
+        std::strncpy(ref.name, name, sizeof ref.name - 1);
+        if (noCheck) return 0;
+        const int32_t pages = GetFrameContext().pageCount;
+        const bool stale =
+            record.fileSize() != CurrentFileSize(document) || (pages > 0 && record.snapshot().page > pages);
+        if (stale) {
+            char removed[KX_BOOKCLIP_NAME_BYTES];
+            std::memcpy(removed, ref.name, sizeof removed);
+            RemoveNamed(file, path, document, removed);
+            std::memset(ref.name, 0, sizeof ref.name);
+            ++doc.bookclipSkip;
+        }
+        return 0;
+    }
+    return 0;
+}
+
 // Whether the host may work on bookclips now.
 bool Ready() {
     return IsDocumentReady() && GetCurrentDocument();
@@ -239,7 +289,8 @@ int Guarded(int fallback, Body&& body) {
 
 BookclipResult AddBookClip(ViewerDocument& doc, const char* name) {
     const char* document = DocumentPath();
-    if (!name || !*name || !document[0] || (GetEngineState().openFlags & 0xF) != 0 || doc.refusesBookclips)
+    if (!name || !*name || !document[0] || (GetEngineState().openFlags & 0xF) != 0 || doc.layoutStopped ||
+        doc.refusesBookclips)
         return BookclipResult::Refused;
     const char* path = DocumentBookclipPath();
     const uint32_t fileSize = CurrentFileSize(document);
@@ -267,29 +318,35 @@ BookclipResult AddBookClip(ViewerDocument& doc, const char* name) {
     return BookclipResult::Done;
 }
 
-int ApplyBookClip(ViewerDocument& doc, const char* name, const char* file, KxResultCallback callback) {
-    if (!callback || !name || !*name) return 0;
-    const char* path = file && *file ? file : BGetBookclipPath();
+bool ReadBookClip(const char* file, const char* name, SavedView& view) {
     BookclipFile clips;
-    if (clips.load(path) != Loaded::Ok) return 0;
+    if (clips.load(file) != Loaded::Ok) return false;
     const char* document = DocumentPath();
     for (uint32_t i = 0; i < clips.count(); ++i) {
         const BookclipRecord record = clips.record(i);
         if (!record.isNamed(document, name)) continue;
-        const SavedView view = DecodeViewSnapshot(record.snapshot());
-        FrameContext& frame = GetFrameContext();
-        if (frame.pageCount > 0 && view.page > frame.pageCount) {
-            RemoveNamed(clips, path, document, name);
-            return static_cast<int>(BookclipResult::PastLastPage);
-        }
-        const int32_t oldPage = doc.currentPage;
-        if (!RestoreViewState(doc, view, kRestoreEverything)) return 0;
-        if (doc.currentPage != oldPage)
-            NotifyPageMove(KX_EVENT_GO_TO_BOOKCLIP, callback, 1, doc.currentPage, frame.pageCount);
-        return 1;
+        view = DecodeViewSnapshot(record.snapshot());
+        return true;
     }
+    return false;
+}
+
+int ApplyBookClip(ViewerDocument& doc, const char* name, const char* file, KxResultCallback callback) {
+    if (!callback || !name || !*name) return 0;
+    const char* path = file && *file ? file : BGetBookclipPath();
+    SavedView view;
     // No such bookclip: the view stays as it is.
-    return 0;
+    if (!ReadBookClip(path, name, view)) return 0;
+    FrameContext& frame = GetFrameContext();
+    if (frame.pageCount > 0 && view.page > frame.pageCount) {
+        DeleteBookClipByName(path, DocumentPath(), name);
+        return static_cast<int>(BookclipResult::PastLastPage);
+    }
+    const int32_t oldPage = doc.currentPage;
+    if (!RestoreViewState(doc, view, kRestoreEverything)) return 0;
+    if (doc.currentPage != oldPage)
+        NotifyPageMove(KX_EVENT_GO_TO_BOOKCLIP, callback, 1, doc.currentPage, frame.pageCount);
+    return 1;
 }
 
 int GoToBookClip(const BookclipRequest& request, KxResultCallback callback) {
@@ -310,12 +367,7 @@ int GoToBookClip(const BookclipRequest& request, KxResultCallback callback) {
 void CloseBookClipMaintenance(ViewerDocument& doc) {
     const char* document = DocumentPath();
     const uint32_t size = CurrentFileSize(document);
-    if (document[0] && size != doc.fileSize) {
-        EditBookclipsOf(DocumentBookclipPath(), document, [&](BookclipWriter&, uint8_t* record) {
-            PutU32BE(record + kSizeOffset, size);
-            return true;
-        });
-    }
+    if (document[0] && size != doc.fileSize) UpdateBookClipFileSize(DocumentBookclipPath(), document, size);
     const char* temp = BGetBookclipTempPath();
     StoreBuffer probe(1);
     if (ReadStoreFile(temp, probe) == StoreRead::Read && probe.size() > 0) ReplaceStoreFile(temp, {});
@@ -349,42 +401,7 @@ int DvGetBookClipCount(const void* buffer) {
 int DvGetBookClipName(int index, KxBookClipRef* ref) {
     if (!kx::Ready()) return 0;
     if (!ref) return static_cast<int>(BookclipResult::Refused);
-    return kx::Guarded(0, [&]() -> int {
-        kx::ViewerDocument& doc = *kx::GetCurrentDocument();
-        const char* path = kx::DocumentBookclipPath();
-        const char* document = kx::DocumentPath();
-        BookclipFile file;
-        switch (file.load(path)) {
-            case kx::Loaded::Ok:
-                break;
-            case kx::Loaded::Damaged:
-                return static_cast<int>(BookclipResult::Damaged);
-            default:
-                return 0;
-        }
-        int position = 0;
-        for (uint32_t i = 0; i < std::min(file.count(), kx::MaxRecords()); ++i) {
-            const kx::BookclipRecord record = file.record(i);
-            if (!record.isOf(document)) continue;
-            if (position++ + doc.bookclipSkip != index) continue;
-            const char* name = record.name();
-            if (!name) return 0;
-            std::memset(ref->name, 0, sizeof ref->name);
-            std::strncpy(ref->name, name, sizeof ref->name - 1);
-            const int32_t pages = kx::GetFrameContext().pageCount;
-            const bool stale = record.fileSize() != kx::CurrentFileSize(document) ||
-                               (pages > 0 && record.snapshot().page > pages);
-            if (stale) {
-                char removed[KX_BOOKCLIP_NAME_BYTES];
-                std::memcpy(removed, ref->name, sizeof removed);
-                kx::RemoveNamed(file, path, document, removed);
-                std::memset(ref->name, 0, sizeof ref->name);
-                ++doc.bookclipSkip;
-            }
-            return 0;
-        }
-        return 0;
-    });
+    return kx::Guarded(0, [&] { return kx::GetBookClipName(*kx::GetCurrentDocument(), index, *ref, false); });
 }
 
 int DvDeleteBookClip(const char* name) {

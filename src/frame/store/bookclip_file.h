@@ -20,6 +20,7 @@ namespace kx {
 
 class ViewerDocument;
 struct BookclipRequest;
+struct SavedView;
 
 enum class BookclipResult : int {
     Done = 0,
@@ -34,6 +35,9 @@ inline constexpr uint32_t kBookclipRecordBytes = 1319;
 
 // Adds a bookclip of the current view under `name`.
 BookclipResult AddBookClip(ViewerDocument& doc, const char* name);
+// Decodes the open document's bookclip of that name from the file given into view; false when
+// there is none (or the file cannot be read).
+bool ReadBookClip(const char* file, const char* name, SavedView& view);
 // Restores the view a bookclip holds: 1 when restored; PastLastPage (the bookclip removed)
 // when it points past the last page; 0 when there is no such bookclip.
 int ApplyBookClip(ViewerDocument& doc, const char* name, const char* file, KxResultCallback callback);

@@ -219,6 +219,11 @@ bool MayKeepState(const ViewerDocument& doc) {
     return (GetEngineState().openFlags & 0xF) == 0 && !doc.refusesBookclips;
 }
 
+// A document whose layout ran out of memory keeps no view: nothing is written for it.
+bool MayWriteState(const ViewerDocument& doc) {
+    return MayKeepState(doc) && !doc.layoutStopped;
+}
+
 SavedView ViewFromOpen(ViewerDocument& doc, const OpenView& open) {
     SavedView view;
     view.valid = true;
@@ -314,7 +319,7 @@ int32_t LoadInfoState(ViewerDocument& doc, SavedView& saved, InfoPhase phase, co
 
 int SaveInfoRecord(ViewerDocument& doc, bool enable) {
     const char* document = DocumentPath();
-    if (!enable || !MayKeepState(doc) || KeepsNoState(doc) || !document[0]) return 0;
+    if (!enable || !MayWriteState(doc) || KeepsNoState(doc) || !document[0]) return 0;
     const InfoPath path;
     if (path.empty()) return 0;
     InfoFile file;
@@ -344,7 +349,7 @@ int SaveInfoRecord(ViewerDocument& doc, bool enable) {
 }
 
 int SetBookmarkLabel(ViewerDocument& doc, const char* label, const char* target, bool saveState) {
-    if ((GetEngineState().openFlags & 0xF) != 0) return 0;
+    if ((GetEngineState().openFlags & 0xF) != 0 || doc.layoutStopped) return 0;
     if (KeepsNoState(doc)) return KX_UNSUPPORTED_KIND;
     const char* document = target && *target ? target : DocumentPath();
     const bool isOpenDocument = std::strcmp(document, DocumentPath()) == 0;

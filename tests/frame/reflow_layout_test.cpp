@@ -18,9 +18,11 @@
 #include "frame/view/text_frame_order.h"
 #include "graphics/text/font_test_support.h"
 #include "pageobj/draw/display_order_box.h"
+#include "pageobj/model/drawn_objects.h"
 #include "pageobj/model/grid_info.h"
 #include "pageobj/model/marker_objects.h"
 #include "pageobj/model/shape_objects.h"
+#include "pageobj/model/shape_property_record.h"
 #include "support/qdx_builder.h"
 
 namespace kx {
@@ -274,6 +276,60 @@ TEST_F(ReflowLayoutTest, PicturesShrinkToTheScreenAndOtherDrawingsHide) {
     ReflowPage(*doc_, *page_);
     EXPECT_EQ(picture.ReflowRect()->width, placed.width);
     EXPECT_EQ(page_->objects.size(), 3u);
+}
+
+// A shape stands in the column like a picture when it frames one or carries both figure marks
+// set; any other is hidden.
+TEST_F(ReflowLayoutTest, ShapesShowAsFiguresOnlyWhenTheyFrameAPictureOrCarryBothMarks) {
+    struct Case {
+        uint16_t type;
+        int dash, compound;  // -1: no such record
+        bool shown;
+    } cases[] = {
+        {75, -1, -1, true}, {1, 1, 1, true}, {1, 1, -1, false}, {1, 1, 0, false}, {1, -1, -1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.dash << " " << c.compound);
+        page_->DestroyContents();
+        PageShape& shape = builder_.AddShape(*page_, {500, 500, 2000, 1000}, c.type, 0);
+        if (c.dash >= 0)
+            shape.AddProperty(uint16_t(ShapePropertyKind::LineDash))
+                ->As<ShapePropertyKind::LineDash>()
+                .value = uint8_t(c.dash);
+        if (c.compound >= 0)
+            shape.AddProperty(uint16_t(ShapePropertyKind::LineCompound))
+                ->As<ShapePropertyKind::LineCompound>()
+                .value = uint8_t(c.compound);
+        ReflowPage(*doc_, *page_);
+        ASSERT_NE(shape.ReflowRect(), nullptr);
+        EXPECT_EQ(shape.ReflowRect()->width, c.shown ? 2000 : 0);
+        EXPECT_EQ(shape.ReflowRect()->left, c.shown ? kMargin : 0);
+    }
+}
+
+// The objects of a paragraph stand in its lines: a line keeps its length and direction, the
+// paragraph's height covers its drawings, and a shape that leads a line goes with the text after
+// it.
+TEST_F(ReflowLayoutTest, AParagraphsObjectsStandInItsLines) {
+    OpenParagraph(0);
+    builder_.AddText(*page_, {200, 900, 2000, 300}, u"short");
+    PagePrimitive& line = builder_.AddPrimitive(*page_, {1000, 2000, 3000, 2500}, PrimitiveType::Line, 0, 0);
+    PagePrimitive& tall = builder_.AddPrimitive(*page_, {0, 0, 1000, 20000}, PrimitiveType::Rectangle, 0, 0);
+    PageShape& lead = builder_.AddShape(*page_, {0, 0, 100, 100}, 210, 0);
+    // One word wider than the screen: it cannot start on the line of "short".
+    builder_.AddText(*page_, {200, 1200, 9000, 300}, std::u16string(200, u'x'));
+    CloseParagraph();
+    ReflowPage(*doc_, *page_);
+
+    ASSERT_NE(line.ReflowRect(), nullptr);
+    const ObjectBounds l = *line.ReflowRect();
+    EXPECT_EQ(l.width - l.left, 2000);
+    EXPECT_EQ(l.height - l.top, 500);
+    ASSERT_NE(tall.ReflowRect(), nullptr);
+    ASSERT_TRUE(page_->reflowRect);
+    EXPECT_GE(page_->reflowRect->height, tall.ReflowRect()->top + 20000) << "the page holds the drawing";
+    ASSERT_NE(lead.ReflowRect(), nullptr);
+    EXPECT_EQ(lead.ReflowRect()->left, kMargin + 300) << "at the start of the line the text after it begins";
+    EXPECT_GT(lead.ReflowRect()->top, line.ReflowRect()->top) << "below the first line";
 }
 
 // A text box of a kept region keeps its place; its row is as tall as its font and its line gap.

@@ -6,10 +6,13 @@
 #include "frame/document/frame_context.h"
 #include "frame/document/viewer_document.h"
 #include "frame/view/reflow_measure.h"
+#include "pageobj/draw/page_object_drawing.h"
+#include "pageobj/model/drawn_objects.h"
 #include "pageobj/model/marker_objects.h"
 #include "pageobj/model/page_object_document.h"
 #include "pageobj/model/page_object_page.h"
 #include "pageobj/model/page_records.h"
+#include "pageobj/model/shape_objects.h"
 #include "pageobj/model/text_objects.h"
 
 namespace kx {
@@ -34,6 +37,8 @@ constexpr char16_t kNoBreakSpace = 0xA0;
 constexpr uint8_t kAlignRight = 1, kAlignCentre = 2, kAlignJustified = 3;
 constexpr int32_t kJustifiedInsetPixels = 3;
 constexpr int32_t kMinimumFreeWidth = 2;
+constexpr uint16_t kConditionalShape = 401;
+constexpr uint16_t kLineLeadShape = 210;  // stands at the start of the text that follows it
 
 // Where a box's part of one paragraph line starts and ends (twips from the line's start), and
 // the run and character that start its next part.
@@ -68,12 +73,12 @@ class ParagraphLayout {
             slot.paragraph ? BreakParagraphBox(slot) : StandInLine(slot);
         if (lineChars_ > 0 || lines_.empty()) AddLinePlacement();
         PlaceLines(y);
-        for (GroupSlot& slot : slots_)
-            slot.paragraph ? PlaceParagraphBox(slot) : PlaceObject(slot);
+        for (size_t i = 0; i < slots_.size(); ++i)
+            slots_[i].paragraph ? PlaceParagraphBox(slots_[i]) : PlaceObject(i);
         for (GroupSlot& slot : slots_)
             if (slot.paragraph) SplitParagraphBox(*slot.paragraph);
         const int32_t bottom = lines_.empty() ? y : lines_.back().top + lines_.back().height;
-        return bottom + format_.spaceAfter;
+        return std::max(bottom, objectsBottom_) + format_.spaceAfter;
     }
 
   private:
@@ -102,6 +107,9 @@ class ParagraphLayout {
         for (size_t i = group_.first; i <= group_.last && i < page_.objects.size(); ++i) {
             PageObject* object = page_.objects[i].get();
             if (!object || object->GetKind() == ObjectKind::Region) continue;
+            if (auto* shape = ObjectAs<PageShape>(object);
+                shape && shape->type == kConditionalShape && !IsShapeDrawnInReflow(*shape))
+                continue;
             auto* box = ObjectAs<PageTextBox>(object);
             if (!box) {
                 slots_.push_back({.object = object, .paragraph = nullptr, .spans = {}});
@@ -331,18 +339,39 @@ class ParagraphLayout {
         }
     }
 
-    // An object that is not text stands where its line is, no wider than the paragraph.
-    void PlaceObject(GroupSlot& slot) {
+    // An object that is not text stands where its line is, no wider than the paragraph; a shape
+    // that leads a line stands where the text after it starts. A line keeps its length and
+    // direction: its four values are its two end points.
+    void PlaceObject(size_t index) {
+        const GroupSlot& slot = slots_[index];
         if (slot.spans.empty()) return;
-        const LineSpan& span = slot.spans.back();
-        const size_t k = std::min(span.line, lines_.size() - 1);
+        LineSpan span = slot.spans.back();
         PageObject& object = *slot.object;
-        int32_t width = std::max(object.bounds.width, 0), height = std::max(object.bounds.height, 0);
+        if (const auto* shape = ObjectAs<PageShape>(&object);
+            shape && shape->type == kLineLeadShape && index + 1 < slots_.size())
+            for (const LineSpan& next : slots_[index + 1].spans)
+                if (next.right > next.x || &next == &slots_[index + 1].spans.back()) {
+                    span = next;
+                    break;
+                }
+        const size_t k = std::min(span.line, lines_.size() - 1);
+        const int32_t x = LineLeft(k) + span.x, top = lines_[k].top;
+        const ObjectBounds& b = object.bounds;
+        if (const auto* primitive = ObjectAs<PagePrimitive>(&object);
+            primitive && primitive->type == uint8_t(PrimitiveType::Line)) {
+            const int32_t endX = x + (b.width - b.left), endY = top + (b.height - b.top);
+            object.SetReflowRect(x, top, endX, endY);
+            objectsBottom_ = std::max({objectsBottom_, top, endY});
+            return;
+        }
+        int32_t width = std::max(b.width, 0), height = std::max(b.height, 0);
         if (width > width_) {
             height = static_cast<int32_t>(height * (double(width_) / width));
             width = width_;
         }
-        object.SetReflowRect(LineLeft(k) + span.x, lines_[k].top, width, height);
+        object.SetReflowRect(x, top, width, height);
+        if (object.GetKind() == ObjectKind::Primitive)
+            objectsBottom_ = std::max(objectsBottom_, top + height);
     }
 
     // One row box a line, each holding its line's part of the runs.
@@ -409,6 +438,7 @@ class ParagraphLayout {
     int32_t width_ = 1;
     int32_t lineSize_ = 0, spaceWidth_ = 0;
     int32_t lineWidth_ = 0, lineChars_ = 0, lineSpaces_ = 0, spanStart_ = 0;
+    int32_t objectsBottom_ = 0;  // of the primitives, which the paragraph's height covers
     BreakPoint breakPoint_;
     Vector<GroupSlot> slots_;
     Vector<ParagraphLine> lines_;

@@ -20,6 +20,7 @@
 #include "pageobj/model/page_object_page.h"
 #include "pageobj/model/page_records.h"
 #include "pageobj/model/shape_objects.h"
+#include "pageobj/model/shape_property_record.h"
 #include "pageobj/model/text_objects.h"
 
 namespace kx {
@@ -48,6 +49,21 @@ Mark MarkOf(const PageRegionObject& region) {
         default:
             return Mark::None;
     }
+}
+
+// A shape stands in the column like a picture when it frames one, or when it carries both
+// figure marks with their flag set.
+bool ShowsAsFigure(const PageShape& shape) {
+    if (shape.type == kPictureFrameShape) return true;
+    bool dash = false, compound = false;
+    for (const auto& record : shape.properties) {
+        if (!record) continue;
+        if (record->kind == ShapePropertyKind::LineDash)
+            dash = dash || record->As<ShapePropertyKind::LineDash>().value != 0;
+        if (record->kind == ShapePropertyKind::LineCompound)
+            compound = compound || record->As<ShapePropertyKind::LineCompound>().value != 0;
+    }
+    return dash && compound;
 }
 
 bool IsReflowBox(const PageObject& object) {
@@ -179,8 +195,7 @@ class PageReflow {
     void PlaceShape(PageShape& shape) {
         if (shape.type == kConditionalShape && !IsShapeDrawnInReflow(shape)) return;
         if (kept_) return PlaceKept(shape);
-        if (uint8_t(GetFrameContext().documentType) == kShapesHiddenDocumentType ||
-            shape.type != kPictureFrameShape)
+        if (uint8_t(GetFrameContext().documentType) == kShapesHiddenDocumentType || !ShowsAsFigure(shape))
             return Hide(shape);
         PlaceFigure(shape);
     }

@@ -417,6 +417,8 @@ TEST_F(ReflowLayoutTest, AGridPageBecomesRowsOfText) {
     builder_.AddText(*page_, {0, 2400, 3000, 300}, u"joins the short box before");
     builder_.AddText(*page_, {0, 2800, 3000, 300}, u"and this one stands alone");
     builder_.AddPrimitive(*page_, {0, 0, 100, 100}, PrimitiveType::Rectangle, 0, 0);
+    // A picture frame below every row of text stays too, after the rows.
+    PageShape& below = builder_.AddShape(*page_, {0, 1000000, 2000, 2000}, 75, 0);
     BuildGridReflowList(*doc_, *page_);
 
     std::vector<std::u16string> texts;
@@ -426,7 +428,8 @@ TEST_F(ReflowLayoutTest, AGridPageBecomesRowsOfText) {
               (std::vector<std::u16string>{u"alpha beta ", u"gamma ", u"Title joins the short box before",
                                            u"and this one stands alone"}))
         << "a row a box; a box after a short one joins it";
-    EXPECT_EQ(page_->objects.size(), 5u) << "the grid stays, the drawing goes";
+    ASSERT_EQ(page_->objects.size(), 6u) << "the grid and the frame stay, the drawing goes";
+    EXPECT_EQ(page_->objects.back().get(), &below);
 }
 
 TEST(TextFrameOrder, FramesTakeTheirReadingOrderInTheirOwnPlaces) {

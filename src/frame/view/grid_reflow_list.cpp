@@ -54,11 +54,10 @@ class GridReflowList {
                     if (!TextOnly()) Keep(slot);
                     break;
                 case ObjectKind::Shape:
-                    if (!TextOnly() && IsFrame(*slot) && !gridSeen_) Keep(slot);
+                    if (!TextOnly() && IsFrame(*slot)) Keep(slot);
                     break;
                 case ObjectKind::GridInfo:
                     grid_ = ObjectAs<PageGridInfo>(slot.get());
-                    gridSeen_ = true;
                     Keep(slot);
                     RowsToTextBoxes();
                     break;
@@ -182,7 +181,6 @@ class GridReflowList {
     PageObjectPage& page_;
     Vector<PageObjectPtr> list_;
     PageGridInfo* grid_ = nullptr;
-    bool gridSeen_ = false;
     PageTextBox* lastBox_ = nullptr;
     PageTextString* lastString_ = nullptr;
 };

@@ -464,14 +464,23 @@ TEST_F(PrintTest, APrintedPageHoldsNoSheetBesideItsPicture) {
 }
 
 TEST_F(PrintTest, CapturesTheScreenOfThePrintedDocument) {
-    ASSERT_EQ(Print({.range = "1"}), std::vector<int>{1});
     int32_t width = 0, height = 0;
+    std::string early = out_ / "early.png";
+    EXPECT_EQ(DvSaveScreenCapture(early.data(), &width, &height), 0) << "no document yet";
+    EXPECT_EQ(DvSaveScreenCaptureEx(early.data(), 1, 0, 0, 10, 10), 0) << "no document yet";
+    EXPECT_EQ(width, 0);
+    EXPECT_FALSE(std::filesystem::exists(early));
+    ASSERT_EQ(Print({.range = "1"}), std::vector<int>{1});
     EXPECT_EQ(DvSaveScreenCapture(nullptr, &width, &height), 0);  // the size only
     EXPECT_GT(width, 0);
     EXPECT_GT(height, 0);
     std::string region = out_ / "region.png";
     EXPECT_EQ(DvSaveScreenCaptureEx(region.data(), 1, 10, 20, 110, 70), 1);
     EXPECT_EQ(PngWidth(region), 100);
+    // The host's separators are taken for the engine's own.
+    std::string slashed = out_.path().string() + "\\slashed.png";
+    EXPECT_EQ(DvSaveScreenCaptureEx(slashed.data(), 1, 0, 0, 30, 40), 1);
+    EXPECT_EQ(PngWidth(out_ / "slashed.png"), 30);
     std::string other = out_ / "other.bmp";
     EXPECT_EQ(DvSaveScreenCaptureEx(other.data(), 2, 10, 20, 110, 70), 0);
     EXPECT_FALSE(std::filesystem::exists(other));

@@ -45,6 +45,7 @@ constexpr int32_t kPageNumberMask = KX_PRINT_VALUE_MASK;
 // The report bits of a print result's status (results.h): a file written, the count.
 constexpr int32_t kReportsFile = 0x1 << KX_PRINT_REPORT_SHIFT;
 constexpr size_t kMaxRangeDigits = 15;
+constexpr int32_t kPrintPrepared = 255;  // the job's result before it runs
 constexpr int32_t kResolutions[] = {0, 72, 100, 150, 200, 300, 600};
 
 PrintJobStatus& gStatus = GetPrintJobStatus();
@@ -404,6 +405,7 @@ namespace {
 // open document's, taken before the close forgets the open document's path.
 void PreparePrintJob(const PrintRequest& request) {
     gStatus = PrintJobStatus{};
+    gStatus.result = kPrintPrepared;
     gStatus.options = request.options;
     gStatus.firstPage = gStatus.nextPage = request.firstPage > 0 ? request.firstPage : 1;
     gStatus.lastPage = std::max(request.lastPage, 0);
@@ -417,6 +419,7 @@ int PrintWorker(const PrintRequest& request, KxResultCallback callback) {
     EngineState& state = GetEngineState();
     PreparePrintJob(request);
     if (state.paused) {
+        gStatus.result = 0;
         state.printJobState = PrintJobState::Finished;
         SendPrintResult(callback);
         return 0;
@@ -428,6 +431,7 @@ int PrintWorker(const PrintRequest& request, KxResultCallback callback) {
     if (const ViewerDocument* open = GetCurrentDocument(); open && !request.path[0])
         CopyBoundedString(password, sizeof password, open->password, sizeof open->password);
     state.printJobState = PrintJobState::Busy;
+    gStatus.result = 0;
     bool printed = false;
     {
         PrintScreenScope screen;

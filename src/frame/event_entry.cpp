@@ -11,6 +11,7 @@
 #include "frame/document/engine_request.h"
 #include "frame/document/frame_context.h"
 #include "frame/document/page_geometry.h"
+#include "frame/document/print_job.h"
 #include "frame/document/request_queue.h"
 #include "frame/document/results.h"
 #include "frame/document/viewer_document.h"
@@ -261,6 +262,7 @@ extern "C" int DvSetGUIEvent(const void* event, KxResultCallback callback) {
     EntryResult result;
     // No raise unwinds the host's stack past this call: it answers as an engine exception.
     if (CatchApiCall([&] { result = HandleEvent(event, type, callback); }) != 0) result = {KX_ERROR, false};
+    SendUnreportedPrintResult();
     TaskScheduler& scheduler = GetTaskScheduler();
     if (scheduler.finalisePending && scheduler.onMainTask() && IsEngineInitialized()) {
         HonourFinaliseRequest(callback);

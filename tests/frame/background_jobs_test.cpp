@@ -8,6 +8,7 @@
 #include <climits>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/engine_state.h"
@@ -171,6 +172,32 @@ TEST_F(BackgroundJobsTest, ARangeThumbnailPassReportsThePageItConverts) {
     EXPECT_FALSE(gThumbnails[0].named);
     EXPECT_EQ(GetEngineState().thumbnailMode, 0) << "a range pass ends with its pages";
     EXPECT_NE(GetCurrentDocument()->pageTable[2].thumbnail, nullptr);
+}
+
+// A range pass that asks for files writes each page's picture under its page number in the
+// folder it names, and reports the file.
+TEST_F(BackgroundJobsTest, ARangeThumbnailPassWritesItsFilesByPageNumber) {
+    Open(4);
+    GetEngineState().thumbnailsEnabled = true;
+    const test::ScratchFolder folder;
+    constexpr uint16_t kRangeFirst = 5, kPng = 1, kJpeg = 2;
+    for (const auto& [format, file] :
+         {std::pair{kPng, "thumb_img002.png"}, std::pair{kJpeg, "thumb_img002.jpg"}}) {
+        gThumbnails.clear();
+        KxThumbnailEvent event{};
+        event.type = KX_EVENT_THUMBNAILS;
+        event.mode = kRangeFirst;
+        event.count = 1;
+        event.page = 2;
+        event.format = format;
+        folder.path().string().copy(event.folder, sizeof event.folder - 1);
+        ASSERT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+        RunTimer();
+        ASSERT_EQ(gThumbnails.size(), 1u) << file;
+        EXPECT_EQ(gThumbnails[0].page, 2) << file;
+        EXPECT_TRUE(gThumbnails[0].named) << file;
+        EXPECT_GT(std::filesystem::file_size(folder.path() / file), 0u) << file;
+    }
 }
 
 // A range pass asked for while the background job is under way for another page is not

@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/engine_state.h"
 #include "base/heap.h"
+#include "base/units.h"
 #include "frame/document/page_cache.h"
 #include "frame/document/viewer_document.h"
 #include "graphics/bitmap/dib.h"
@@ -40,6 +42,7 @@ struct Heard {
     std::vector<std::string> files;
     int failedPages = 0;
     int count = -1;
+    int handed = 0;  // page bitmaps handed over in place of files
     bool loaded = false, loadFailed = false, timer = false;
     int sheetsHeld = 0;  // page files reported while the document held a screen block
 };
@@ -63,6 +66,8 @@ void Listener(const KxResultEvent* result) {
                 gHeard.files.push_back(print->name);
                 if (const ViewerDocument* document = GetCurrentDocument(); document && document->screenBlock)
                     ++gHeard.sheetsHeld;
+            } else if (print->name) {
+                ++gHeard.handed;  // a bitmap's pixels where a name would be
             } else {
                 ++gHeard.failedPages;
             }
@@ -129,8 +134,17 @@ class PrintTest : public ::testing::Test {
     };
     // The pages the files show, in the order written.
     std::vector<int> Print(const Job& job) {
+        PostPrint(job);
+        RunTimer();
+        std::vector<int> pages;
+        for (const std::string& file : gHeard.files)
+            pages.push_back(PngWidth(file) / 72 - 1);
+        return pages;
+    }
+
+    void PostPrint(const Job& job) {
         gHeard.files.clear();
-        gHeard.failedPages = 0;
+        gHeard.failedPages = gHeard.handed = 0;
         gHeard.count = -1;
         KxPrintEvent print{};
         print.type = KX_EVENT_PRINT;
@@ -144,11 +158,6 @@ class PrintTest : public ::testing::Test {
         const std::string folder = job.folder.empty() ? out_.path().string() : job.folder;
         folder.copy(print.outputFolder, sizeof print.outputFolder - 1);
         EXPECT_EQ(DvSetGUIEvent(&print, &Listener), KX_OK);
-        RunTimer();
-        std::vector<int> pages;
-        for (const std::string& file : gHeard.files)
-            pages.push_back(PngWidth(file) / 72 - 1);
-        return pages;
     }
 
     void Open(const std::string& path) {
@@ -214,6 +223,27 @@ TEST_F(PrintTest, PrintsAfterAnOpenAndAfterAFailedPrint) {
     gHeard.loaded = false;
     Open(document_);
     EXPECT_TRUE(gHeard.loaded);
+}
+
+TEST_F(PrintTest, HandedOverBitmapsAreCountedAndAnEndedJobStillTellsItsCount) {
+    constexpr int kHandOver = 1;
+    EXPECT_EQ(Print({.options = kHandOver}), std::vector<int>{});
+    EXPECT_EQ(gHeard.handed, kPages);
+    EXPECT_EQ(gHeard.count, kPages);
+    // The host has each bitmap to itself until its next tick: a close meanwhile ends the job,
+    // and the host still hears how many pages it was given, on the screen it had.
+    PostPrint({.options = kHandOver});
+    KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
+    for (int i = 0; i < 1000 && gHeard.handed < 2; ++i)
+        DvSetGUIEvent(&tick, &Listener);
+    ASSERT_EQ(gHeard.handed, 2);
+    uint16_t close = KX_EVENT_CLOSE;
+    DvSetGUIEvent(&close, &Listener);
+    RunTimer();
+    EXPECT_EQ(gHeard.handed, 2);
+    EXPECT_EQ(gHeard.count, 2);
+    EXPECT_EQ(GetScreenWidth(), 480);
+    EXPECT_EQ(GetEngineState().printJobState, PrintJobState::Finished);
 }
 
 TEST_F(PrintTest, AFolderThatCannotTakeTheFilesWritesNone) {
@@ -434,14 +464,23 @@ TEST_F(PrintTest, APrintedPageHoldsNoSheetBesideItsPicture) {
 }
 
 TEST_F(PrintTest, CapturesTheScreenOfThePrintedDocument) {
-    ASSERT_EQ(Print({.range = "1"}), std::vector<int>{1});
     int32_t width = 0, height = 0;
+    std::string early = out_ / "early.png";
+    EXPECT_EQ(DvSaveScreenCapture(early.data(), &width, &height), 0) << "no document yet";
+    EXPECT_EQ(DvSaveScreenCaptureEx(early.data(), 1, 0, 0, 10, 10), 0) << "no document yet";
+    EXPECT_EQ(width, 0);
+    EXPECT_FALSE(std::filesystem::exists(early));
+    ASSERT_EQ(Print({.range = "1"}), std::vector<int>{1});
     EXPECT_EQ(DvSaveScreenCapture(nullptr, &width, &height), 0);  // the size only
     EXPECT_GT(width, 0);
     EXPECT_GT(height, 0);
     std::string region = out_ / "region.png";
     EXPECT_EQ(DvSaveScreenCaptureEx(region.data(), 1, 10, 20, 110, 70), 1);
     EXPECT_EQ(PngWidth(region), 100);
+    // The host's separators are taken for the engine's own.
+    std::string slashed = out_.path().string() + "\\slashed.png";
+    EXPECT_EQ(DvSaveScreenCaptureEx(slashed.data(), 1, 0, 0, 30, 40), 1);
+    EXPECT_EQ(PngWidth(out_ / "slashed.png"), 30);
     std::string other = out_ / "other.bmp";
     EXPECT_EQ(DvSaveScreenCaptureEx(other.data(), 2, 10, 20, 110, 70), 0);
     EXPECT_FALSE(std::filesystem::exists(other));

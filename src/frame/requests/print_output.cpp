@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "base/checked.h"
@@ -43,8 +44,8 @@ constexpr int32_t kWholePageZoom = 100;
 constexpr int32_t kPageNumberMask = KX_PRINT_VALUE_MASK;
 // The report bits of a print result's status (results.h): a file written, the count.
 constexpr int32_t kReportsFile = 0x1 << KX_PRINT_REPORT_SHIFT;
-constexpr int32_t kReportsCount = 0x10 << KX_PRINT_REPORT_SHIFT;
 constexpr size_t kMaxRangeDigits = 15;
+constexpr int32_t kPrintPrepared = 255;  // the job's result before it runs
 constexpr int32_t kResolutions[] = {0, 72, 100, 150, 200, 300, 600};
 
 PrintJobStatus& gStatus = GetPrintJobStatus();
@@ -63,12 +64,6 @@ void SendPrintPageResult(const char* name, bool written, int32_t page, KxResultC
     SendResult(callback, KX_EVENT_PRINT, KX_RESULT_PRINT, 0, &result);
 }
 
-void SendPrintResult(KxResultCallback callback) {
-    _tagVELLPRINTRESULT result{.status = (gStatus.printedCount & kPageNumberMask) | kReportsCount,
-                               .name = nullptr};
-    SendResult(callback, KX_EVENT_PRINT, KX_RESULT_PRINT, 0, &result);
-}
-
 // The scale that fits w x h into the box: a larger picture shrinks to fit, then the scale
 // grows until one side is no longer below the box.
 double FitIntoBox(int32_t width, int32_t height, int32_t boxWidth, int32_t boxHeight) {
@@ -79,11 +74,12 @@ double FitIntoBox(int32_t width, int32_t height, int32_t boxWidth, int32_t boxHe
     return scale;
 }
 
-// Puts back the screen the job replaced with its sheet, on every way out of the job.
-class PrintScreenScope {
+// The screen the job replaces with its sheet.
+class SavedScreen {
   public:
-    PrintScreenScope() : width_(GetScreenWidth()), height_(GetScreenHeight()), dpi_(GetScreenDpi()) {}
-    ~PrintScreenScope() {
+    SavedScreen() : width_(GetScreenWidth()), height_(GetScreenHeight()), dpi_(GetScreenDpi()) {}
+    // The screen as it was, and the job over.
+    void restore() const {
         SetScreenSize(width_, height_);
         SetScreenDpi(dpi_);
         if (ViewerDocument* document = GetCurrentDocument()) {
@@ -92,12 +88,42 @@ class PrintScreenScope {
         }
         GetEngineState().printJobState = PrintJobState::Finished;
     }
-    PrintScreenScope(const PrintScreenScope&) = delete;
-    PrintScreenScope& operator=(const PrintScreenScope&) = delete;
 
   private:
     int32_t width_, height_, dpi_;
 };
+
+// Puts back the screen the job replaced with its sheet, on every way out of the job.
+class PrintScreenScope {
+  public:
+    ~PrintScreenScope() { saved_.restore(); }
+    const SavedScreen& saved() const { return saved_; }
+
+  private:
+    SavedScreen saved_;
+};
+
+// Held by the worker while the job runs: a job ended before it finished (a close or an open
+// ends the worker) still gives the host its screen back and tells it how many files it wrote.
+class PrintCleanup final : public TaskCleanup {
+  public:
+    PrintCleanup(const SavedScreen& saved, KxResultCallback callback) : saved_(saved), callback_(callback) {}
+    void taskEnded(int) override {
+        saved_.restore();
+        gStatus.unreported = callback_;
+    }
+
+  private:
+    SavedScreen saved_;
+    KxResultCallback callback_;
+};
+
+// The worker task that runs the job, or null when it runs on the host's thread.
+EngineTask* JobTask() {
+    TaskScheduler& scheduler = GetTaskScheduler();
+    EngineTask& task = scheduler.current();
+    return &task == &scheduler.mainTask() ? nullptr : &task;
+}
 
 struct PrintBox {
     int32_t width = 0, height = 0;
@@ -130,34 +156,42 @@ struct PrintPass {
     KxResultCallback callback;
 };
 
-// Writes the current page; 1 when a file was written (or the bitmap handed over).
-int WritePrintPageImage(const PrintPass& pass, int32_t page) {
+enum class PageWrite { Failed, Written, HandedOver };
+
+// Writes the current page. A bitmap handed to the host takes a number as a file does, but is
+// no file written.
+PageWrite WritePrintPageImage(const PrintPass& pass, int32_t page) {
     Dib* rendered = RenderOutputPage(pass.document);
     if (!rendered) {
         SendPrintPageResult(nullptr, false, page, pass.callback);
-        return 0;
+        return PageWrite::Failed;
     }
     DibPtr fitted = pass.box.given() ? FitPageIntoBox(*rendered, pass.box) : nullptr;
     Dib& image = fitted ? *fitted : *rendered;
     const uint32_t format = gStatus.options & kFormatMask;
+    const int32_t number = gStatus.printedCount + 1;
     if (format != kJpegFiles && format != kPngFiles) {
+        gStatus.printedCount = number;
         PrintedBitmap bitmap{page, GetDibBits(image), image.width(), image.height(), 0};
         SendResult(pass.callback, KX_EVENT_PRINT, KX_RESULT_PRINT, 0, &bitmap);
-        return 1;
+        // The host takes the pixels before the next page is drawn over them.
+        TaskScheduler& scheduler = GetTaskScheduler();
+        if (&scheduler.current() != &scheduler.mainTask() && scheduler.current().yieldAllowed())
+            scheduler.switchToMain();
+        return PageWrite::HandedOver;
     }
     char name[KX_PATH_BYTES];
-    const int32_t number = gStatus.printedCount + 1;
     const bool png = format == kPngFiles;
     const bool written = PageFileName(name, pass.folder, number, png) &&
                          WritePageImageFile(image, name, png ? PageImageFormat::Png : PageImageFormat::Jpeg);
     if (!written) {
         SendPrintPageResult(nullptr, false, page, pass.callback);
-        return 0;
+        return PageWrite::Failed;
     }
     gStatus.printedCount = number;
     SendPrintPageResult(name, true, page, pass.callback);
     CopyBoundedString(gStatus.path, sizeof gStatus.path, name, sizeof name);
-    return 1;
+    return PageWrite::Written;
 }
 
 // The pages of the pass in order: first to last, or, with a range text, the pages of its list
@@ -213,17 +247,15 @@ struct GridPart {
 int WriteGridPart(ViewerDocument& document, void* context) {
     const auto& part = *static_cast<const GridPart*>(context);
     DrawPagePicture(document);
-    return WritePrintPageImage(part.pass, part.page);
+    return WritePrintPageImage(part.pass, part.page) == PageWrite::Failed ? 0 : 1;
 }
 
 // What a grid page adds to the pages written: 1 or 0, and -1 when the print is to end.
 int PrintGridPage(const PrintPass& pass, int32_t page, GridPrintPlan& plan) {
     ViewerDocument& document = pass.document;
     if (!(gStatus.options & kPrintInParts)) {
-        const int32_t before = gStatus.printedCount;
         RedrawView(document);
-        WritePrintPageImage(pass, page);
-        return gStatus.printedCount > before ? 1 : 0;
+        return WritePrintPageImage(pass, page) == PageWrite::Written ? 1 : 0;
     }
     if (!GridPageHasContent(document)) return 1;
     const PixelSize screen = GetRotatedScreenSize(document);
@@ -231,7 +263,7 @@ int PrintGridPage(const PrintPass& pass, int32_t page, GridPrintPlan& plan) {
         GetPageHeightPixels(document, kWholePageZoom) <= screen.height) {
         ComputeGridVisibleEnd(document);
         RedrawView(document);
-        return WritePrintPageImage(pass, page) != 0 ? 1 : 0;
+        return WritePrintPageImage(pass, page) == PageWrite::Written ? 1 : 0;
     }
     GridPart part{.pass = {document, pass.folder, PrintBox{}, pass.callback}, .page = page};
     const int result = PrintGridDocument(plan, &WriteGridPart, &part);
@@ -291,9 +323,7 @@ bool PrintPages(ViewerDocument& document, const PrintRequest& request, PrintBox 
             written += counted;
             continue;
         }
-        const int32_t before = gStatus.printedCount;
-        WritePrintPageImage(pass, page);
-        written += gStatus.printedCount - before;
+        if (WritePrintPageImage(pass, page) == PageWrite::Written) ++written;
     }
     document.outputDib.reset();
     return asked > 0 && written == gStatus.lastPage + 1 - gStatus.firstPage;
@@ -375,6 +405,7 @@ namespace {
 // open document's, taken before the close forgets the open document's path.
 void PreparePrintJob(const PrintRequest& request) {
     gStatus = PrintJobStatus{};
+    gStatus.result = kPrintPrepared;
     gStatus.options = request.options;
     gStatus.firstPage = gStatus.nextPage = request.firstPage > 0 ? request.firstPage : 1;
     gStatus.lastPage = std::max(request.lastPage, 0);
@@ -388,6 +419,7 @@ int PrintWorker(const PrintRequest& request, KxResultCallback callback) {
     EngineState& state = GetEngineState();
     PreparePrintJob(request);
     if (state.paused) {
+        gStatus.result = 0;
         state.printJobState = PrintJobState::Finished;
         SendPrintResult(callback);
         return 0;
@@ -399,9 +431,12 @@ int PrintWorker(const PrintRequest& request, KxResultCallback callback) {
     if (const ViewerDocument* open = GetCurrentDocument(); open && !request.path[0])
         CopyBoundedString(password, sizeof password, open->password, sizeof open->password);
     state.printJobState = PrintJobState::Busy;
+    gStatus.result = 0;
     bool printed = false;
     {
         PrintScreenScope screen;
+        EngineTask* task = JobTask();
+        if (task) task->setCleanup(std::make_unique<PrintCleanup>(screen.saved(), callback));
         if (const int32_t dpi = PrintResolution(request.paperSize)) SetScreenDpi(dpi);
         PrintBox box;
         int32_t sheetWidth = static_cast<int32_t>(GetScreenDpi() * kA4WidthInches);
@@ -434,6 +469,7 @@ int PrintWorker(const PrintRequest& request, KxResultCallback callback) {
         });
         if (landed != 0) printed = false;
         WipeSecret(password, sizeof password);
+        if (task) task->setCleanup(nullptr);
     }
     gStatus.result = printed ? 1 : 0;
     // A document left without content would swallow the prints that follow it.

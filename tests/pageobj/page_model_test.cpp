@@ -139,6 +139,32 @@ TEST(PageModelBuilder, AddsObjectsToPagesAndGroups) {
     EXPECT_TRUE(builder.Document().pages.empty());
 }
 
+// Each key fills its own slot (the two stretches apart); taking the values empties the list, copying
+// leaves it whole.
+TEST(ShapeKeyedValues, SetFromPairsFillsEachKeysSlot) {
+    Vector<ShapeKeyedValue> pairs;
+    pairs.emplace_back(std::in_place_index<0>, std::array<int32_t, 4>{1, 2, 3, 4});
+    pairs.emplace_back(std::in_place_index<3>, Vector<PathSegment>(2));
+    pairs.emplace_back(std::in_place_index<4>, 7);
+    pairs.emplace_back(std::in_place_index<5>, 9);
+    ShapeKeyedValues copied;
+    copied.SetFromPairs(pairs, false);
+    EXPECT_EQ(pairs.size(), 4u);
+    EXPECT_EQ(std::get<3>(pairs[1]).size(), 2u);
+
+    ShapeKeyedValues taken;
+    taken.SetFromPairs(pairs, true);
+    EXPECT_TRUE(pairs.empty());
+    for (const ShapeKeyedValues* values : {&copied, &taken}) {
+        EXPECT_EQ(values->box, (std::array<int32_t, 4>{1, 2, 3, 4}));
+        ASSERT_TRUE(values->segments);
+        EXPECT_EQ(values->segments->size(), 2u);
+        EXPECT_EQ(values->stretchX, 7);
+        EXPECT_EQ(values->stretchY, 9);
+        EXPECT_FALSE(values->guides || values->vertices || values->shades);
+    }
+}
+
 TEST(PageTextBox, LengthTextAndBidi) {
     PageTextBox box;
     EXPECT_EQ(box.GetTextLength(), 0);

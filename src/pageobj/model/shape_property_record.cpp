@@ -75,7 +75,44 @@ CustomGeometry ToCustomGeometry(const ShapeKeyedValues& p) {
     return geometry;
 }
 
+// A pair's value, moved out when the pairs are taken.
+template <class T>
+T PairValue(T& value, bool take) {
+    return take ? std::move(value) : value;
+}
+
 }  // namespace
+
+void ShapeKeyedValues::SetFromPairs(Vector<ShapeKeyedValue>& pairs, bool take) {
+    for (ShapeKeyedValue& pair : pairs) {
+        switch (pair.index()) {
+            case 0:
+                box = std::get<0>(pair);
+                break;
+            case 1:
+                guides = PairValue(std::get<1>(pair), take);
+                break;
+            case 2:
+                vertices = PairValue(std::get<2>(pair), take);
+                break;
+            case 3:
+                segments = PairValue(std::get<3>(pair), take);
+                break;
+            case 4:
+                stretchX = std::get<4>(pair);
+                break;
+            case 5:
+                stretchY = std::get<5>(pair);
+                break;
+            case 6:
+                shades = PairValue(std::get<6>(pair), take);
+                break;
+            default:
+                break;
+        }
+    }
+    if (take) pairs.clear();
+}
 
 std::unique_ptr<ShapePropertyRecord> MakeShapeProperty(uint16_t kind) {
     if (kind >= kShapePropertyKinds) return nullptr;

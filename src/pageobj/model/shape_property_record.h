@@ -136,6 +136,13 @@ struct ColorModeProperty {
         v(self.mode), v(self.color), v(self.extra);
     }
 };
+// One slot of a custom geometry, keyed by its alternative: key 1 the box, 2 the guides, 3 the
+// vertices, 4 the segments, 5 and 6 the two stretches, 7 the shades.
+using ShapeKeyedValue = std::variant<std::array<int32_t, 4>, Vector<GuideFormula>, Vector<PathVertex>,
+                                     Vector<PathSegment>, int32_t, int32_t, Vector<SubpathShade>>;
+inline constexpr size_t kShapeKeyCount = 7;
+static_assert(std::variant_size_v<ShapeKeyedValue> == kShapeKeyCount);
+
 // Custom geometry: each slot present replaces the shape type's own.
 struct ShapeKeyedValues {
     std::optional<std::array<int32_t, 4>> box;
@@ -144,6 +151,10 @@ struct ShapeKeyedValues {
     std::optional<Vector<PathSegment>> segments;
     std::optional<int32_t> stretchX, stretchY;
     std::optional<Vector<SubpathShade>> shades;
+
+    // Fills the slot of each pair, a later pair of a key replacing an earlier one. With `take` the
+    // values are moved out and the pair list is emptied; without it they are copied.
+    void SetFromPairs(Vector<ShapeKeyedValue>& pairs, bool take);
 };
 
 // In the order of ShapePropertyKind.

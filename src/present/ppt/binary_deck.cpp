@@ -100,15 +100,21 @@ class SlideShapeBuilder final : public ShapeVisitor {
         uint16_t fixedPoint = 0;
         if (properties.isSet(PropertyId::Vertices)) {
             PptCustomGeometry geometry = ReadCustomGeometry(text_.deck.stream(), properties, record.type);
-            auto values = std::make_unique<ShapeKeyedValues>();
+            Vector<ShapeKeyedValue> pairs;
             if (geometry.box)
-                values->box = std::array{geometry.box->left, geometry.box->top, geometry.box->right,
-                                         geometry.box->bottom};
-            if (!geometry.guides.empty()) values->guides = std::move(geometry.guides);
-            if (!geometry.vertices.empty()) values->vertices = std::move(geometry.vertices);
-            if (!geometry.segments.empty()) values->segments = std::move(geometry.segments);
-            values->stretchX = geometry.stretchX;
-            values->stretchY = geometry.stretchY;
+                pairs.emplace_back(std::in_place_index<0>,
+                                   std::array{geometry.box->left, geometry.box->top, geometry.box->right,
+                                              geometry.box->bottom});
+            if (!geometry.guides.empty())
+                pairs.emplace_back(std::in_place_index<1>, std::move(geometry.guides));
+            if (!geometry.vertices.empty())
+                pairs.emplace_back(std::in_place_index<2>, std::move(geometry.vertices));
+            if (!geometry.segments.empty())
+                pairs.emplace_back(std::in_place_index<3>, std::move(geometry.segments));
+            if (geometry.stretchX) pairs.emplace_back(std::in_place_index<4>, *geometry.stretchX);
+            if (geometry.stretchY) pairs.emplace_back(std::in_place_index<5>, *geometry.stretchY);
+            auto values = std::make_unique<ShapeKeyedValues>();
+            values->SetFromPairs(pairs, true);
             shape.keyedValues = std::move(values);
             fixedPoint = geometry.fixedPointAdjusts;
         }

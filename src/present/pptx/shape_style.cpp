@@ -150,14 +150,18 @@ void MoveGeometry(SlideShape& shape, ShapeProperties& properties) {
         shape.SetAdjustValue(kFirstAdjustValue + uint32_t(i), properties.adjustValues[i].value);
     ShapeGeometry* geometry = properties.customGeometry.get();
     if (!geometry) return;
-    auto values = std::make_unique<ShapeKeyedValues>();
+    Vector<ShapeKeyedValue> pairs;
     if (geometry->pathBox)
-        values->box = std::array<int32_t, 4>{geometry->pathBox->left, geometry->pathBox->top,
-                                             geometry->pathBox->right, geometry->pathBox->bottom};
-    values->guides = std::move(geometry->guides);
-    values->vertices = std::move(geometry->vertices);
-    values->segments = std::move(geometry->segments);
-    if (!geometry->fillModes.empty()) values->shades = std::move(geometry->fillModes);
+        pairs.emplace_back(std::in_place_index<0>,
+                           std::array<int32_t, 4>{geometry->pathBox->left, geometry->pathBox->top,
+                                                  geometry->pathBox->right, geometry->pathBox->bottom});
+    pairs.emplace_back(std::in_place_index<1>, std::move(geometry->guides));
+    pairs.emplace_back(std::in_place_index<2>, std::move(geometry->vertices));
+    pairs.emplace_back(std::in_place_index<3>, std::move(geometry->segments));
+    if (!geometry->fillModes.empty())
+        pairs.emplace_back(std::in_place_index<6>, std::move(geometry->fillModes));
+    auto values = std::make_unique<ShapeKeyedValues>();
+    values->SetFromPairs(pairs, true);
     shape.keyedValues = std::move(values);
 }
 

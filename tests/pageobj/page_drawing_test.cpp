@@ -689,6 +689,23 @@ TEST_F(PageTextDrawing, MeasuringPassGivesTwipsRectanglesWithoutDrawing) {
     EXPECT_GT(run.runRect.right - run.runRect.left, 240) << "three characters of 12 points";
 }
 
+// The text-only view draws letters in its own colour, and their underline with them.
+TEST_F(PageTextDrawing, TheTextOnlyViewUnderlinesInItsTextColour) {
+    PageCanvas c(200, 60);
+    AddBox(c, {150, 600, 2400, 360}, AddFormat(c, 240, 0x000000, 1), u"abc");
+    c.view.viewFlags = static_cast<uint16_t>(ViewFlag::TextOnly);
+    c.view.secondBackgroundColor = 0x0000FF;
+    c.Draw();
+    int black = 0, red = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 200; ++x) {
+            black += c.At(x, y) == 0x0000;
+            red += c.At(x, y) == 0xF800;
+        }
+    EXPECT_GT(red, 10);
+    EXPECT_EQ(black, 0) << "an underline in the format's black";
+}
+
 // A box a page output measured far smaller than its letters grows to hold them once drawn, so
 // that touching the letters finds it; a box that holds its letters keeps its height.
 TEST_F(PageTextDrawing, ABoxGrowsToLettersOverTwiceItsHeight) {

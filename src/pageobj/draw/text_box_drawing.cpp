@@ -446,19 +446,19 @@ class TextBoxDrawer {
         if (tall > b.height) box_.bounds.height = tall;
     }
 
-    // The underline and strike-out of a run, from its first character to decorate. The first
+    // The underline and strike-out of a run in `color`, from its first character to decorate. The first
     // stretch of a run carries on a line that the page's previous run left: an underline when that
     // run had nothing to decorate and ended at the same height, a strike-out when it ended within
     // 100 twips of this one's height.
     void DrawRunDecorations(const CharFormatRecord& format, size_t first, size_t count, size_t start,
-                            int32_t y, const RunStyle& m) {
+                            int32_t y, const RunStyle& m, uint32_t color) {
         TextLineMarks* marks = view_.lineMarks;
         const bool decorated = format.underline || format.strikeout;
         if (!decorated || start >= count) {
             if (marks) marks->setBlankRun(decorated);
             return;
         }
-        PatternPen pen(1, 1, format.color & 0xFF, (format.color >> 8) & 0xFF, (format.color >> 16) & 0xFF);
+        PatternPen pen(1, 1, color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
         PatternPen* previous = dc_.SelectPen(&pen);
         const int32_t strikeReach = view_.Ty(kStrikeJoinTwips);
         // One stretch a reflow row.
@@ -542,7 +542,9 @@ class TextBoxDrawer {
         }
         SetFontLookupFlag(false);
         const size_t start = runIndex < decorationStarts_.size() ? decorationStarts_[runIndex] : 0;
-        DrawRunDecorations(format, first, count, hidden ? count : start, normalTop, m);
+        // The lines take the run's letters' colour (the text-only view's own there); a marked
+        // last letter does not recolour the line of the whole run.
+        DrawRunDecorations(format, first, count, hidden ? count : start, normalTop, m, runColor);
     }
 
     const PageDrawView& view_;

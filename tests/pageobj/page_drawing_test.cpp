@@ -689,6 +689,38 @@ TEST_F(PageTextDrawing, MeasuringPassGivesTwipsRectanglesWithoutDrawing) {
     EXPECT_GT(run.runRect.right - run.runRect.left, 240) << "three characters of 12 points";
 }
 
+// The text-only view draws letters in its own colour, and their underline with them.
+TEST_F(PageTextDrawing, TheTextOnlyViewUnderlinesInItsTextColour) {
+    PageCanvas c(200, 60);
+    AddBox(c, {150, 600, 2400, 360}, AddFormat(c, 240, 0x000000, 1), u"abc");
+    c.view.viewFlags = static_cast<uint16_t>(ViewFlag::TextOnly);
+    c.view.secondBackgroundColor = 0x0000FF;
+    c.Draw();
+    int black = 0, red = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 200; ++x) {
+            black += c.At(x, y) == 0x0000;
+            red += c.At(x, y) == 0xF800;
+        }
+    EXPECT_GT(red, 10);
+    EXPECT_EQ(black, 0) << "an underline in the format's black";
+}
+
+// A box a page output measured far smaller than its letters grows to hold them once drawn, so
+// that touching the letters finds it; a box that holds its letters keeps its height.
+TEST_F(PageTextDrawing, ABoxGrowsToLettersOverTwiceItsHeight) {
+    PageCanvas c(200, 80);
+    PageTextBox& small = AddBox(c, {150, 700, 2400, 100}, AddFormat(c, 480), u"Ab");
+    PageTextBox& fitting = AddBox(c, {150, 1400, 2400, 480}, AddFormat(c, 480), u"Ab");
+    c.Draw();
+    EXPECT_GT(c.Ink(), 50);
+    EXPECT_GE(small.bounds.height, 400) << "a 24-point letter stands in a box of 5 points";
+    EXPECT_LE(small.bounds.height, 520);
+    EXPECT_EQ(fitting.bounds.height, 480);
+    DrawPageTextBoxShaped(c.view, small);
+    EXPECT_LE(small.runs[0]->charRects[0].top, 700 - 400) << "its letters are found where they stand";
+}
+
 // A box's line gap widens its backgrounds and selection boxes by half of it above and below; a
 // selection box covers the line's height: a raised run's as much as a normal one's, and at least
 // the box's minimum descent where the document's kind takes it.

@@ -14,7 +14,7 @@ ClipRegion* ClipStack::Current() const {
     return nodes_.back().region.get();
 }
 
-void ClipStack::Push() {
+void ClipStack::PushClipRegion() {
     if (failed_) return;
     Node node;
     if (!nodes_.empty() && nodes_.back().region) {
@@ -38,7 +38,7 @@ ClipRegion* ClipStack::TopRegionFor(int32_t width, int32_t height) {
     return top.region.get();
 }
 
-void ClipStack::Pop() {
+void ClipStack::PopClipRegion() {
     if (!nodes_.empty()) nodes_.pop_back();
 }
 

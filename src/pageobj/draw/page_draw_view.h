@@ -44,10 +44,10 @@ class ClipStack {
     size_t depth() const { return nodes_.size(); }
 
     // A new top that starts as a copy of the region below it (or as none).
-    void Push();
+    void PushClipRegion();
     // The top's region, made for a target of the given size when it has none; null on failure.
     ClipRegion* TopRegionFor(int32_t width, int32_t height);
-    void Pop();
+    void PopClipRegion();
     // Empties the stack and clears the failure.
     void Release();
     void MarkFailed() { failed_ = true; }

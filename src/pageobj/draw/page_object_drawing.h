@@ -41,8 +41,12 @@ void DrawPageShapeGroup(const PageDrawView& view, PageShapeGroup& group, const P
 // Whether the reflow view draws the shape.
 bool IsShapeDrawnInReflow(PageShape& shape);
 
-// Kinds '8', 'b' and backquote: the picture's image from the list that its kind names.
+// Pictures, each from the list that its kind names: kind '8' the page's first image list (a
+// placeholder where it names none), kind 'b' the document's pictures, the backquote kind the
+// page's second image list. DrawPagePicture hands the other two kinds on to theirs.
 void DrawPagePicture(const PageDrawView& view, const PagePicture& picture, const PageObjectPage& page);
+void DrawDocumentPicture(const PageDrawView& view, const PagePicture& picture);
+void DrawPagePictureAlt(const PageDrawView& view, const PagePicture& picture, const PageObjectPage& page);
 
 // One selection box, turned by `angle` about (cx, cy) when that is not 0.
 struct SelectionBox {

@@ -41,20 +41,6 @@ int32_t EvenUp(int32_t v) {
     return v + (v & 1);
 }
 
-const Vector<PageImagePtr>* ImageListOf(const PageDrawView& view, const PagePicture& picture,
-                                        const PageObjectPage& page) {
-    switch (picture.GetKind()) {
-        case ObjectKind::Picture:
-            return &page.images;
-        case ObjectKind::ListPicture:
-            return &page.listImages;
-        case ObjectKind::DocumentPicture:
-            return &view.document->pictures;
-        default:
-            return nullptr;
-    }
-}
-
 void DrawPlaceholder(const PageDrawView& view, const PagePicture& picture) {
     const ObjectBounds b = picture.Placement(view.reflow());
     DeviceContext& dc = *view.dc;
@@ -104,33 +90,64 @@ PageImage* ImageAt(const Vector<PageImagePtr>& list, int16_t index) {
     return list[index].get();
 }
 
+bool CanDrawPictures(const PageDrawView& view) {
+    return view.dc && view.dc->target() && view.document && !view.textOnly();
+}
+
+// A picture of a list that has no placeholder, animation or picture-document form.
+void DrawListedPicture(const PageDrawView& view, const PagePicture& picture,
+                       const Vector<PageImagePtr>& list) {
+    if (PageImage* image = ImageAt(list, picture.imageIndex)) DrawPictureImage(view, picture, *image);
+}
+
+// A picture document's bitmap was decoded whole, and its image word holds the colour the decoder
+// left where the picture has nothing: the paper shows there.
+void DrawImageDocumentPicture(const PageDrawView& view, const PagePicture& picture,
+                              const PageObjectPage& page) {
+    if (PageImage* image = ImageAt(page.images, picture.imageIndex))
+        DrawPictureImage(view, picture, *image, static_cast<uint32_t>(image->imageWord));
+}
+
 }  // namespace
 
 void DrawPagePicture(const PageDrawView& view, const PagePicture& picture, const PageObjectPage& page) {
-    if (!view.dc || !view.dc->target() || !view.document || view.textOnly()) return;
-    const Vector<PageImagePtr>* list = ImageListOf(view, picture, page);
-    if (!list) return;
-    const bool pagePicture = picture.GetKind() == ObjectKind::Picture;
-    if (pagePicture && picture.imageIndex != kNoIndex &&
-        static_cast<size_t>(picture.imageIndex) >= list->size())
+    switch (picture.GetKind()) {
+        case ObjectKind::DocumentPicture:
+            DrawDocumentPicture(view, picture);
+            return;
+        case ObjectKind::ListPicture:
+            DrawPagePictureAlt(view, picture, page);
+            return;
+        case ObjectKind::Picture:
+            break;
+        default:
+            return;
+    }
+    if (!CanDrawPictures(view)) return;
+    if (picture.imageIndex != kNoIndex && static_cast<size_t>(picture.imageIndex) >= page.images.size())
         return;
-    if (pagePicture && view.documentCategory == kImageDocumentCategory) {
-        // A picture document's bitmap was decoded whole, and its image word holds the colour the
-        // decoder left where the picture has nothing: the paper shows there.
-        if (PageImage* image = ImageAt(*list, picture.imageIndex))
-            DrawPictureImage(view, picture, *image, static_cast<uint32_t>(image->imageWord));
+    if (view.documentCategory == kImageDocumentCategory) {
+        DrawImageDocumentPicture(view, picture, page);
         return;
     }
-    if (pagePicture && picture.IsAnimated()) {
-        const bool drawn = DrawAnimatedPictureFrame(view, picture, ImageAt(*list, picture.imageIndex));
+    if (picture.IsAnimated()) {
+        const bool drawn = DrawAnimatedPictureFrame(view, picture, ImageAt(page.images, picture.imageIndex));
         if (view.animationFrameDrawn) *view.animationFrameDrawn = drawn;
         return;
     }
     if (picture.imageIndex == kNoIndex) {
-        if (pagePicture) DrawPlaceholder(view, picture);
+        DrawPlaceholder(view, picture);
         return;
     }
-    if (PageImage* image = ImageAt(*list, picture.imageIndex)) DrawPictureImage(view, picture, *image);
+    DrawListedPicture(view, picture, page.images);
+}
+
+void DrawDocumentPicture(const PageDrawView& view, const PagePicture& picture) {
+    if (CanDrawPictures(view)) DrawListedPicture(view, picture, view.document->pictures);
+}
+
+void DrawPagePictureAlt(const PageDrawView& view, const PagePicture& picture, const PageObjectPage& page) {
+    if (CanDrawPictures(view)) DrawListedPicture(view, picture, page.listImages);
 }
 
 }  // namespace kx

@@ -102,17 +102,24 @@ bool MapPolygons(const PageDrawView& view, const PagePathCommand& command, Vecto
     return true;
 }
 
-void AddPathToClipRegion(const PageDrawView& view, const PagePathCommand& command) {
-    if (command.pointCounts.empty()) return;
+// The command's polygons added to the top region, made for the target when the top has none; a
+// command whose counts claim more points than it holds leaves the stack as it was.
+void AddPolygonsToRegion(const PageDrawView& view, const PagePathCommand& command, ClipStack& stack) {
     Vector<Point> points;
     Vector<uint16_t> counts;
     if (!MapPolygons(view, command, points, counts)) return;
-    ClipRegion* region = view.clipStack->TopRegionFor(view.dc->width(), view.dc->height());
+    ClipRegion* region = stack.TopRegionFor(view.dc->width(), view.dc->height());
     if (!region) return;
     region->AddPolygons(points.data(), counts.data(), static_cast<int>(counts.size()), 1);
 }
 
-void PaintPath(const PageDrawView& view, const PagePathCommand& command, const LineFormatRecord& format) {
+void AddPathToClipRegion(const PageDrawView& view, const PagePathCommand& command) {
+    if (command.pointCounts.empty()) return;
+    AddPolygonsToRegion(view, command, *view.clipStack);
+}
+
+void PaintPathPolygons(const PageDrawView& view, const PagePathCommand& command,
+                       const LineFormatRecord& format) {
     Vector<Point> points;
     Vector<uint16_t> counts;
     if (!MapPolygons(view, command, points, counts)) return;
@@ -175,16 +182,16 @@ void DrawPagePathCommand(const PageDrawView& view, const PagePathCommand& comman
                                : view.document->GetLineFormat(static_cast<size_t>(command.lineFormat));
     switch (PathOperation(command.command)) {
         case PathOperation::PushClip:
-            stack->Push();
+            stack->PushClipRegion();
             return;
         case PathOperation::AddToClip:
             if (format) AddPathToClipRegion(view, command);
             return;
         case PathOperation::PopClip:
-            stack->Pop();
+            stack->PopClipRegion();
             return;
         case PathOperation::Paint:
-            if (format) PaintPath(view, command, *format);
+            if (format) PaintPathPolygons(view, command, *format);
             return;
     }
 }

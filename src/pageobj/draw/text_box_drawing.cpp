@@ -117,6 +117,7 @@ class TextBoxDrawer {
         centre_ = (box_.rotationCenterX == 0 && box_.rotationCenterY == 0)
                       ? Point{view_.X(int64_t{b.left} + b.width / 2), view_.Y(int64_t{b.top} - b.height / 2)}
                       : Point{view_.X(box_.rotationCenterX), view_.Y(box_.rotationCenterY)};
+        heightPixels_ = view_.Ty(b.height);
         RowOffsets();
         if (!LayoutTextBoxChars(b)) return;
         TextStyleState style;
@@ -130,6 +131,7 @@ class TextBoxDrawer {
         }
         dc_.SelectTextStyle(previous);
         InvalidateAppliedTextStyle();
+        GrowToTallRows(b);
     }
 
     // The characters' and runs' rectangles in page twips, without drawing: what touch text looks up.
@@ -435,19 +437,28 @@ class TextBoxDrawer {
         style->SetAngle(0);
     }
 
-    // The underline and strike-out of a run, from its first character to decorate. The first
+    // Letters far taller than the box they stand in (a large letter in a box that a page output
+    // measured small): the box grows to hold them, so that touching the letters finds it. The
+    // reflow view's rows give a box its height there.
+    void GrowToTallRows(const ObjectBounds& b) {
+        if (reflow_ || !tallTop_ || !tallLower_) return;
+        const int32_t tall = view_.Px(*tallLower_ - *tallTop_);
+        if (tall > b.height) box_.bounds.height = tall;
+    }
+
+    // The underline and strike-out of a run in `color`, from its first character to decorate. The first
     // stretch of a run carries on a line that the page's previous run left: an underline when that
     // run had nothing to decorate and ended at the same height, a strike-out when it ended within
     // 100 twips of this one's height.
     void DrawRunDecorations(const CharFormatRecord& format, size_t first, size_t count, size_t start,
-                            int32_t y, const RunStyle& m) {
+                            int32_t y, const RunStyle& m, uint32_t color) {
         TextLineMarks* marks = view_.lineMarks;
         const bool decorated = format.underline || format.strikeout;
         if (!decorated || start >= count) {
             if (marks) marks->setBlankRun(decorated);
             return;
         }
-        PatternPen pen(1, 1, format.color & 0xFF, (format.color >> 8) & 0xFF, (format.color >> 16) & 0xFF);
+        PatternPen pen(1, 1, color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
         PatternPen* previous = dc_.SelectPen(&pen);
         const int32_t strikeReach = view_.Ty(kStrikeJoinTwips);
         // One stretch a reflow row.
@@ -520,15 +531,20 @@ class TextBoxDrawer {
                 else
                     DrawRotatedChar(ch, c.x + offset.dx, m);
             }
+            const int32_t charTop = bottom_ - m.ascent - m.descent - 2 - RowOffset(c.row);
+            const int32_t charLower = bottom_ + m.size - m.descent - m.ascent - 2 - RowOffset(c.row);
             if (keepRects)
-                run.charRects[i] = {c.x - view_.origin.x,
-                                    bottom_ - m.ascent - m.descent - 2 - RowOffset(c.row),
-                                    c.x + c.width - view_.origin.x,
-                                    bottom_ + m.size - m.descent - m.ascent - 2 - RowOffset(c.row)};
+                run.charRects[i] = {c.x - view_.origin.x, charTop, c.x + c.width - view_.origin.x, charLower};
+            if (!hidden && int64_t{charLower} - charTop > 2 * int64_t{heightPixels_}) {
+                tallTop_ = std::min(tallTop_.value_or(charTop), charTop);
+                tallLower_ = std::max(tallLower_.value_or(charLower), charLower);
+            }
         }
         SetFontLookupFlag(false);
         const size_t start = runIndex < decorationStarts_.size() ? decorationStarts_[runIndex] : 0;
-        DrawRunDecorations(format, first, count, hidden ? count : start, normalTop, m);
+        // The lines take the run's letters' colour (the text-only view's own there); a marked
+        // last letter does not recolour the line of the whole run.
+        DrawRunDecorations(format, first, count, hidden ? count : start, normalTop, m, runColor);
     }
 
     const PageDrawView& view_;
@@ -536,8 +552,10 @@ class TextBoxDrawer {
     DeviceContext& dc_;
     const bool reflow_;
     int32_t angle_ = 0, gap_ = 0, bottom_ = 0, top_ = 0;
-    int32_t halfLineGap_ = 0;  // half the box's line gap, pixels
-    int32_t lineDescent_ = 0;  // the deepest descent of the runs drawn so far, pixels
+    int32_t halfLineGap_ = 0;                     // half the box's line gap, pixels
+    int32_t lineDescent_ = 0;                     // the deepest descent of the runs drawn so far, pixels
+    int32_t heightPixels_ = 0;                    // the box's height as drawn
+    std::optional<int32_t> tallTop_, tallLower_;  // the extent of letters over twice that height
     Point centre_{};
     bool drawBackgrounds_ = true;
     Vector<CharPlacement> chars_;
@@ -569,7 +587,9 @@ void DrawPageTextBox(const PageDrawView& view, PageTextBox& box) {
     const bool placedByPage = view.layoutKind == uint8_t(SourceKind::Pdf) && !view.reflow();
     ShapeBoxText(box);
     DisplayOrderBox display(box);
-    TextBoxDrawer(view, !placedByPage && ReorderForDisplay(box, display) ? display.box : box).Draw();
+    const bool reordered = !placedByPage && ReorderForDisplay(box, display);
+    TextBoxDrawer(view, reordered ? display.box : box).Draw();
+    if (reordered) box.bounds.height = display.box.bounds.height;
 }
 
 }  // namespace kx

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/allocator.h"
+#include "base/fault_injection.h"
 #include "base/yield.h"
 #include "frame/document/document_reader.h"
 #include "kxengine/kxengine.h"
@@ -134,6 +135,22 @@ class DocumentOpenTest : public ::testing::Test {
     test::ScratchFolder folder_;
     std::string document_;
 };
+
+// A heap too full for the document's own record fails the open: the host hears that the
+// document did not load, with the engine's error.
+TEST_F(DocumentOpenTest, AnOpenWithNoRoomForTheDocumentIsAFailedLoad) {
+    Open();
+    FailAllocationAt(1);
+    Tick();
+    ClearFaults();
+    EXPECT_TRUE(std::find(gKinds.begin(), gKinds.end(), KX_RESULT_LOAD_FAIL) != gKinds.end());
+    EXPECT_EQ(gFailure, KX_ERROR);
+    // The engine stays up for the next open.
+    gKinds.clear();
+    Open();
+    Tick();
+    EXPECT_TRUE(std::find(gKinds.begin(), gKinds.end(), KX_RESULT_LOAD_COMPLETE) != gKinds.end());
+}
 
 TEST_F(DocumentOpenTest, AScreenTheHeapCannotHoldIsReportedAsTheEnginesFailure) {
     KxFinalizeEvent finalize{.type = KX_EVENT_FINALIZE, .closeFirst = 1};

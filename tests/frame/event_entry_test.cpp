@@ -206,7 +206,8 @@ TEST_F(EventEntryTest, CancelEndsALoadUnderWay) {
 TEST_F(EventEntryTest, AnExceptionDuringTheOpenFailsIt) {
     const std::string junk = folder_.Write("junk.pdf", "%PDF-");
     ASSERT_EQ(Open(junk), KX_OK);
-    FailAllocationAt(1);
+    // The first allocation after the document's own record, which the open cannot refuse.
+    FailAllocationAt(2);
     TickWhileAsked();
     ClearFaults();
     EXPECT_TRUE(std::find(gHeard.begin(), gHeard.end(), Heard{KX_RESULT_TERMINATE, 0}) != gHeard.end())

@@ -14,11 +14,16 @@
 
 #include "base/engine_state.h"
 #include "base/heap.h"
+#include "frame/document/engine_request.h"
+#include "frame/document/frame_context.h"
+#include "frame/document/page_cache.h"
+#include "frame/document/page_geometry.h"
 #include "frame/document/view_geometry.h"
 #include "frame/document/viewer_document.h"
 #include "frame/drawing/page_drawing.h"
 #include "frame/drawing/page_overview.h"
 #include "frame/requests/gestures.h"
+#include "frame/requests/view_requests.h"
 #include "frame/view/page_view.h"
 #include "graphics/bitmap/dib.h"
 #include "image/codecs/picture_writers.h"
@@ -601,6 +606,49 @@ TEST_F(TouchQueryTest, ViewChangesShowTheViewAtOnceAndEveryScrollIsAnswered) {
         EXPECT_EQ(gHeard.reasons.front() == kPreview, c.previewFirst) << c.what;
         EXPECT_NE(gHeard.reasons.back(), kPreview) << c.what << ": the drawn view comes last";
     }
+    Close();
+}
+
+// With the overview shown, the view sent at once for a turn asks the host to refresh the
+// overview; the one for a new page is that page alone.
+TEST_F(TouchQueryTest, ThePreviewOfANewPageAsksForNoOverviewRefresh) {
+    ASSERT_TRUE(Open(document_));
+    SetOverviewFlag(*GetCurrentDocument(), 1);
+    Send({kZoomTo, 200});
+    const struct {
+        const char* what;
+        Step step;
+        uint16_t refresh;
+    } cases[] = {{"a turn", {kClockwise}, 1}, {"a page move", {kNext}, 0}};
+    for (const auto& c : cases) {
+        gHeard.reasons.clear();
+        gHeard.refreshes.clear();
+        Send(c.step);
+        ASSERT_FALSE(gHeard.reasons.empty()) << c.what;
+        ASSERT_EQ(gHeard.reasons.front(), kPreview) << c.what;
+        EXPECT_EQ(gHeard.refreshes.front(), c.refresh) << c.what;
+    }
+    Close();
+}
+
+// A view left below the least zoom of the page just loaded shows the page's cached picture at
+// that least zoom, the zoom the page is then drawn at.
+TEST_F(TouchQueryTest, ACachedPictureShowsAtTheLeastZoomOfThePage) {
+    ASSERT_TRUE(Open(document_));
+    ViewerDocument& doc = *GetCurrentDocument();
+    GetEngineState().thumbnailsEnabled = true;
+    const int32_t least = GetFrameContext().minZoom;
+    ASSERT_GT(least, 10);
+    const PixelSize size = GetPageSizePixels(doc, least, doc.currentPage);
+    DibPtr picture = CreateDib(size.width, size.height, 16);
+    ASSERT_TRUE(StorePageImage(doc, doc.currentPage, picture.get()));
+    doc.zoom = least - 10;
+    doc.tiles.Reset();
+    EngineRequest zoom{};
+    zoom.kind = RequestKind::Zoom;
+    EXPECT_TRUE(PrefillPageFromCache(doc, zoom));
+    EXPECT_EQ(doc.zoom, least);
+    picture.reset();
     Close();
 }
 

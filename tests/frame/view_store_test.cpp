@@ -82,7 +82,7 @@ class ViewStoreTest : public ::testing::Test {
     }
 
     // A new engine, with the info file written at close, showing the document.
-    void Start(int viewPage = 0) {
+    void Start(int viewPage = 0, uint16_t openFlags = 0) {
         gHeard = Heard{};
         KxInitializeEvent init{};
         init.type = KX_EVENT_INITIALIZE;
@@ -94,6 +94,7 @@ class ViewStoreTest : public ::testing::Test {
         KxOpenEvent open{};
         open.type = KX_EVENT_OPEN;
         open.viewPage = viewPage;
+        open.openFlags = openFlags;
         document_.copy(open.path, sizeof open.path - 1);
         ASSERT_EQ(DvSetGUIEvent(&open, &Listener), KX_OK);
         RunTimer();
@@ -172,6 +173,23 @@ TEST_F(ViewStoreTest, ANewEngineOpensTheDocumentWhereTheLastOneClosedIt) {
     EXPECT_EQ(DvIsSavedBookmarkInfo(document_.data()), 0);
     Start();
     EXPECT_EQ(gHeard.pages.back(), 1);
+}
+
+// A document left in the continuous layout opens in it again, unless the open asks for single
+// pages.
+TEST_F(ViewStoreTest, AnOpenAskingForSinglePagesOverridesTheSavedLayout) {
+    constexpr uint16_t kSinglePages = 32;
+    Start();
+    Send(KX_EVENT_LAYOUT_MODE, 1);
+    Finalize();
+    for (const uint16_t flags : {uint16_t{kSinglePages}, uint16_t{0}}) {
+        Start(0, flags);
+        KxConfigInfo config{};
+        DvGetConfig(&config);
+        EXPECT_EQ(config.continuousMode, flags == kSinglePages ? 0 : 1) << flags;
+        Send(KX_EVENT_LAYOUT_MODE, 1);
+        Finalize();
+    }
 }
 
 // A document whose layout ran out of memory takes no bookclip, no label and no saved view at

@@ -1,6 +1,7 @@
 #include "frame/requests/document_open.h"
 
 #include <cstring>
+#include <new>
 
 #include "base/engine_state.h"
 #include "base/heap.h"
@@ -134,7 +135,14 @@ struct OpenSteps {
 int RunOpen(const OpenSteps& steps, bool kindKnown) {
     EngineState& state = GetEngineState();
     SetNewSegmentFirst(static_cast<int>(GetDocumentType()));
-    auto* document = new ViewerDocument();
+    // A heap too full for the document's own record fails the open, as the host can be told.
+    void* place = TryMemAlloc(sizeof(ViewerDocument));
+    if (!place) {
+        state.lastError = state.loadResult = KX_ERROR;
+        state.jobState = JobState::Done;
+        return 0;
+    }
+    auto* document = ::new (place) ViewerDocument();
     SetCurrentDocument(document);
     StartProgress(steps.openFlags, steps.callback);
     state.jobState = JobState::Running;

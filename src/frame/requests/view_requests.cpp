@@ -17,6 +17,7 @@
 #include "frame/document/request_queue.h"
 #include "frame/document/results.h"
 #include "frame/document/viewer_document.h"
+#include "frame/document/zoom.h"
 #include "frame/drawing/page_drawing.h"
 #include "frame/drawing/page_overview.h"
 #include "frame/requests/background_jobs.h"
@@ -287,6 +288,14 @@ int RunViewRequest(EngineRequest& request) {
 }
 
 bool PrefillPageFromCache(ViewerDocument& doc, const EngineRequest& request) {
+    // The cached picture is placed at the zoom the drawing will use: the page just loaded
+    // may allow no zoom as small as the one the view had.
+    UpdateBasePageSize(doc);
+    const ZoomRange range = GetZoomRange(doc);
+    FrameContext& frame = GetFrameContext();
+    frame.minZoom = range.min;
+    frame.maxZoom = range.max;
+    doc.zoom = std::max(doc.zoom, range.min);
     if ((doc.layout.continuous()) || doc.mode != 0 || !IsPageOverviewAvailable(doc) ||
         PageView::IsFullRedrawRequest(request, doc) || doc.tiles.HasBitmap())
         return false;
@@ -426,11 +435,13 @@ bool SendViewBitmap(const EngineRequest& request, int32_t previewZoom) {
         screen = continuous ? ComposeViewScreen(*doc, swap) : ComposeScaledScreen(*doc, swap, previewZoom);
     });
     if (!screen.pixels) return false;
+    // The screen of a new page is the page itself, never an overview to refresh.
+    const int32_t refresh = request.kind == RequestKind::PageMove ? 0 : OverviewRefresh(*doc);
     _tagVELLBITMAPBUFFER bitmap{.pixels = reinterpret_cast<const uint16_t*>(screen.pixels),
                                 .width = screen.width,
                                 .height = screen.height,
                                 .screenState = kSettledScreen,
-                                .refresh = static_cast<uint16_t>(OverviewRefresh(*doc)),
+                                .refresh = static_cast<uint16_t>(refresh),
                                 .content = kPreviewContent,
                                 .zero = 0};
     SendResult(request.callback, request.origin, KX_RESULT_DRAW_BITMAP, kIntermediateView, &bitmap);

@@ -86,7 +86,10 @@ int RestoreViewState(ViewerDocument& doc, const SavedView& view, uint32_t parts)
         doc.currentPage = std::clamp(view.page, 1, std::max(last, 1));
     }
     int32_t page = doc.currentPage;
-    const bool continuous = view.continuous && frame.pageCount > 1 && CanUseContinuousLayout(doc);
+    // An open that asks for single pages has them, whatever layout the document was left in.
+    const bool singlePageAsked = (GetEngineState().openFlags & kSinglePageOpenFlag) != 0;
+    const bool continuous =
+        view.continuous && !singlePageAsked && frame.pageCount > 1 && CanUseContinuousLayout(doc);
     PageView(doc).SetLayoutMode(page, continuous ? LayoutMode::Continuous : LayoutMode::SinglePage);
     if (!ConvertDocument(doc, page)) return 0;
     doc.currentPage = frame.currentPage = page;

@@ -63,6 +63,20 @@ Vector<uint8_t> LoadPictureBytes(OpcPackage& package, std::string_view partName,
     return Vector<uint8_t>(block.data(), block.data() + block.size());
 }
 
+void SetPatternFill(SlideFillProps& fill, PatternFill& pattern, const ColorSources& sources, Rgb base) {
+    Rgb foreground = base, background = base;
+    pattern.resolveColor(foreground, sources.scheme, sources.mapping);
+    pattern.resolveSecondColor(background, sources.scheme, sources.mapping);
+    auto detail = std::make_unique<SlidePattern>();
+    detail->index = PatternIndex(pattern);
+    detail->foreground = fill.color = ToSlideRgb(foreground);
+    detail->background = fill.backColor = ToSlideRgb(background);
+    auto holder = std::make_unique<SlideFillDetail>();
+    holder->kind = SlideFillKind::Pattern;
+    holder->pattern = std::move(detail);
+    fill.SetDetail(std::move(holder));
+}
+
 void SetPictureFill(SlideFillProps& fill, OpcPackage& package, const BlipFill& blip,
                     const std::optional<Duotone>& duotone) {
     fill.kind = blip.tiled ? SlideFillKind::Texture : SlideFillKind::Picture;

@@ -53,6 +53,10 @@ PageSource* PictureSourceOf(OpcPackage& package, const BlipFill& blip, uint32_t 
 Vector<uint8_t> LoadPictureBytes(OpcPackage& package, std::string_view partName,
                                  std::string_view relationshipId);
 
+// The detail of a pattern fill: its pattern, and its fore- and background colours over `base`,
+// which become the fill's colour and back colour.
+void SetPatternFill(SlideFillProps& fill, PatternFill& pattern, const ColorSources& sources, Rgb base);
+
 // The detail of a picture or texture fill, whose picture the package's part decodes when drawn.
 void SetPictureFill(SlideFillProps& fill, OpcPackage& package, const BlipFill& blip,
                     const std::optional<Duotone>& duotone);

@@ -130,18 +130,7 @@ void SetGradient(SlideShape& shape, GradientFill& gradient, const ColorSources& 
 
 void SetPattern(SlideShape& shape, PatternFill& pattern, const ColorSources& colors, Rgb base) {
     shape.SetFillProperty(kFillType, kFillPattern);
-    SlideFillProps& fill = *shape.fill;
-    Rgb foreground = base, background = base;
-    pattern.resolveColor(foreground, colors.scheme, colors.mapping);
-    pattern.resolveSecondColor(background, colors.scheme, colors.mapping);
-    auto detail = std::make_unique<SlidePattern>();
-    detail->index = PatternIndex(pattern);
-    detail->foreground = fill.color = ToSlideRgb(foreground);
-    detail->background = fill.backColor = ToSlideRgb(background);
-    auto holder = std::make_unique<SlideFillDetail>();
-    holder->kind = SlideFillKind::Pattern;
-    holder->pattern = std::move(detail);
-    fill.SetDetail(std::move(holder));
+    SetPatternFill(*shape.fill, pattern, colors, base);
 }
 
 void MoveGeometry(SlideShape& shape, ShapeProperties& properties) {

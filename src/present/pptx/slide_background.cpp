@@ -108,17 +108,7 @@ void BackgroundHandler::setGradient(SlideFillProps& record, GradientFill& gradie
 void BackgroundHandler::setPattern(SlideFillProps& record, PatternFill& pattern, const ColorSources& sources,
                                    Rgb start) {
     record.kind = SlideFillKind::Pattern;
-    Rgb foreground = start, background = start;
-    pattern.resolveColor(foreground, sources.scheme, sources.mapping);
-    pattern.resolveSecondColor(background, sources.scheme, sources.mapping);
-    auto detail = std::make_unique<SlidePattern>();
-    detail->index = PatternIndex(pattern);
-    detail->foreground = record.color = ToSlideRgb(foreground);
-    detail->background = record.backColor = ToSlideRgb(background);
-    auto holder = std::make_unique<SlideFillDetail>();
-    holder->kind = SlideFillKind::Pattern;
-    holder->pattern = std::move(detail);
-    record.SetDetail(std::move(holder));
+    SetPatternFill(record, pattern, sources, start);
 }
 
 std::unique_ptr<SlideFillProps> BackgroundHandler::fromFill(Fill& fill, const ColorSources& sources,

@@ -7,16 +7,9 @@
 #include <vector>
 
 #include "../graphics/sheet_writer.h"
-#include "../wordproc/output/rendered_page_drawing.h"
-#include "base/ole_file.h"
-#include "doc/builder/doc_model_builder.h"
-#include "doc/file/doc_reader.h"
 #include "doc_fixture.h"
+#include "drawn_doc_page.h"
 #include "graphics/text/font_test_support.h"
-#include "wordproc/layout/document_layout.h"
-#include "wordproc/model/note_settings.h"
-#include "wordproc/model/wp_document.h"
-#include "wordproc/output/page_output.h"
 
 namespace kx {
 namespace {
@@ -25,24 +18,7 @@ constexpr int32_t kTwipsPerPixel = 15;
 
 // The first page of the .doc drawn; null when it does not open or draw.
 DibPtr DrawFirstPage(test::DocFixture& fixture) {
-    const std::vector<uint8_t> bytes = fixture.Build();
-    OleFile ole;
-    if (!ole.OpenMemory(bytes)) return nullptr;
-    DocReader reader(ole);
-    if (reader.open() != DocError::None) return nullptr;
-    WpDocument document;
-    document.engineRecord = std::make_unique<NoteSettingsBlock>();
-    DocModelBuilder builder(reader, document);
-    for (int steps = 0; !builder.complete() && steps < 20; ++steps) {
-        builder.setTargetPage(kDocNoTargetPage);
-        builder.buildStep();
-    }
-    for (int32_t n = 1; !IsLayoutFinished(document) && n < 10; ++n)
-        LayoutDocumentPage(&document, n);
-    WpPageOutput output;
-    RenderedPage rendered;
-    if (!output.renderPage(document, 1, rendered)) return nullptr;
-    return test::DrawRenderedPage(rendered, kTwipsPerPixel);
+    return test::DrawFirstDocPage(fixture.Build(), kTwipsPerPixel);
 }
 
 // The longest row of dark pixels on the page.

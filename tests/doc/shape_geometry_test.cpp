@@ -12,19 +12,12 @@
 #include <vector>
 
 #include "../graphics/sheet_writer.h"
-#include "../wordproc/output/rendered_page_drawing.h"
-#include "base/ole_file.h"
-#include "doc/builder/doc_model_builder.h"
-#include "doc/file/doc_reader.h"
 #include "doc/officeart/geometry_properties.h"
 #include "doc_fixture.h"
+#include "drawn_doc_page.h"
 #include "graphics/text/font_test_support.h"
-#include "wordproc/layout/document_layout.h"
-#include "wordproc/model/note_settings.h"
 #include "wordproc/model/shape_base.h"
 #include "wordproc/model/shape_factory.h"
-#include "wordproc/model/wp_document.h"
-#include "wordproc/output/page_output.h"
 
 namespace kx {
 namespace {
@@ -297,24 +290,9 @@ class DocShapeGeometryPage : public ::testing::Test {
                         static_cast<uint32_t>(fixture.table.size()), static_cast<uint32_t>(anchors.size()));
         fixture.table.insert(fixture.table.end(), anchors.begin(), anchors.end());
 
-        const Bytes bytes = fixture.Build();
-        OleFile ole;
-        EXPECT_TRUE(ole.OpenMemory(bytes));
-        DocReader reader(ole);
-        EXPECT_EQ(reader.open(), DocError::None);
-        WpDocument document;
-        document.engineRecord = std::make_unique<NoteSettingsBlock>();
-        DocModelBuilder builder(reader, document);
-        for (int steps = 0; !builder.complete() && steps < 20; ++steps) {
-            builder.setTargetPage(kDocNoTargetPage);
-            builder.buildStep();
-        }
-        for (int32_t n = 1; !IsLayoutFinished(document) && n < 10; ++n)
-            LayoutDocumentPage(&document, n);
-        WpPageOutput output;
-        RenderedPage rendered;
-        if (!output.renderPage(document, 1, rendered)) return nullptr;
-        return test::DrawRenderedPage(rendered, kTwipsPerPixel);
+        DibPtr page = test::DrawFirstDocPage(fixture.Build(), kTwipsPerPixel);
+        EXPECT_NE(page, nullptr) << "the document opens and its first page draws";
+        return page;
     }
 
     static DibPtr drawFirstPage(bool withGeometry) {

@@ -8,5 +8,6 @@ kx_test(kx_doc_structure_tests
   table_frame_test.cpp
   unfinished_row_test.cpp
   drawn_page_test.cpp
+  drawn_doc_page.cpp
 )
 target_link_libraries(kx_doc_structure_tests PRIVATE PNG::PNG)

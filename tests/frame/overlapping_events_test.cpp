@@ -33,6 +33,7 @@
 #include "support/engine_session.h"
 #include "support/pdf_builder.h"
 #include "support/scratch_folder.h"
+#include "tile_mark.h"
 
 namespace kx {
 namespace {
@@ -567,17 +568,15 @@ TEST_F(OverlappingEvents, InContinuousLayoutTheEndOfTheLayoutDrawsThePagesAnew) 
     ViewerDocument& doc = *GetCurrentDocument();
     ASSERT_TRUE(doc.layout.continuous());
     PageViewEntry* entry = doc.layout.FindViewEntryForPage(doc.currentPage);
-    ASSERT_TRUE(entry && entry->tiles.madeTileCount() > 0);
-    TileBuffer& tile = *entry->tiles.madeTile(0);
-    ASSERT_TRUE(tile.ready());
-    constexpr uint16_t kMark = 0x1234;  // a pixel no drawing of the page leaves
-    DibRow16(*tile.bitmap(), 0)[0] = kMark;
+    ASSERT_TRUE(entry);
+    ASSERT_NE(test::MarkFirstTile(entry->tiles), nullptr);
     Drain();
     ASSERT_TRUE(gHeard.totalKnown);
     entry = doc.layout.FindViewEntryForPage(doc.currentPage);
     ASSERT_TRUE(entry && entry->tiles.madeTileCount() > 0);
     EXPECT_TRUE(entry->tiles.madeTile(0)->ready());
-    EXPECT_NE(DibRow16(*entry->tiles.madeTile(0)->bitmap(), 0)[0], kMark) << "the page was drawn again";
+    EXPECT_NE(DibRow16(*entry->tiles.madeTile(0)->bitmap(), 0)[0], test::kUndrawnMark)
+        << "the page was drawn again";
     EXPECT_NE(doc.currentPageObject, nullptr);
 }
 

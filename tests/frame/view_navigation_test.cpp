@@ -32,6 +32,7 @@
 #include "support/pdf_builder.h"
 #include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
+#include "tile_mark.h"
 
 namespace kx {
 namespace {
@@ -533,11 +534,9 @@ TEST_F(TouchQueryTest, ATurnKeepsTheTilesDrawnBefore) {
     ASSERT_TRUE(Open(document_));
     Send({kZoomTo, 200});
     ViewerDocument& doc = *GetCurrentDocument();
-    ASSERT_GT(doc.tiles.madeTileCount(), 0u);
-    TileBuffer& tile = *doc.tiles.madeTile(0);
-    ASSERT_TRUE(tile.ready());
-    constexpr uint16_t kMark = 0x1234;  // a pixel no drawing of the page leaves
-    DibRow16(*tile.bitmap(), 0)[0] = kMark;
+    TileBuffer* marked = test::MarkFirstTile(doc.tiles);
+    ASSERT_NE(marked, nullptr);
+    TileBuffer& tile = *marked;
     for (int turn = 1; turn <= 4; ++turn) {
         gHeard.screen.clear();
         Send({kClockwise});
@@ -548,7 +547,7 @@ TEST_F(TouchQueryTest, ATurnKeepsTheTilesDrawnBefore) {
         EXPECT_TRUE(tile.ready());
         EXPECT_EQ(tile.rotation(), doc.rotation) << "turned once, for the screen it was sent to";
         const Rect first = TurnPixelRect({0, 0, 0, 0}, tile.rotation(), {tile.width(), tile.height()});
-        EXPECT_EQ(DibRow16(*tile.bitmap(), first.top)[first.left], kMark)
+        EXPECT_EQ(DibRow16(*tile.bitmap(), first.top)[first.left], test::kUndrawnMark)
             << "turn " << turn << ": the tile was not drawn again";
     }
     Close();
@@ -662,11 +661,8 @@ TEST_F(TouchQueryTest, ARedrawDrawsTheContinuousPagesAnew) {
         ViewerDocument& doc = *GetCurrentDocument();
         ASSERT_TRUE(doc.layout.continuous());
         PageViewEntry* entry = doc.layout.FindViewEntryForPage(doc.currentPage);
-        ASSERT_TRUE(entry && entry->tiles.madeTileCount() > 0);
-        TileBuffer& tile = *entry->tiles.madeTile(0);
-        ASSERT_TRUE(tile.ready());
-        constexpr uint16_t kMark = 0x1234;  // a pixel no drawing of the page leaves
-        DibRow16(*tile.bitmap(), 0)[0] = kMark;
+        ASSERT_TRUE(entry);
+        ASSERT_NE(test::MarkFirstTile(entry->tiles), nullptr);
         const PageObjectPage* before = doc.currentPageObject;
         ASSERT_NE(before, nullptr);
         Send({redraw});
@@ -674,7 +670,8 @@ TEST_F(TouchQueryTest, ARedrawDrawsTheContinuousPagesAnew) {
         ASSERT_TRUE(entry && entry->tiles.madeTileCount() > 0);
         const TileBuffer& drawn = *entry->tiles.madeTile(0);
         EXPECT_TRUE(drawn.ready()) << redraw;
-        EXPECT_NE(DibRow16(*drawn.bitmap(), 0)[0], kMark) << redraw << ": the tile was drawn again";
+        EXPECT_NE(DibRow16(*drawn.bitmap(), 0)[0], test::kUndrawnMark)
+            << redraw << ": the tile was drawn again";
         EXPECT_NE(doc.currentPageObject, nullptr) << redraw << ": the current page is converted again";
         Close();
     }

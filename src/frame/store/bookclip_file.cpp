@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <span>
 
 #include "base/zem_try.h"
@@ -115,6 +116,13 @@ struct BookclipFile {
     StoreBuffer buffer;
 };
 
+// What an operation answers when its file did not load: the damage, or done when there is no
+// file to read (or no room to read it), for nothing is there to change; nothing when it loaded.
+std::optional<BookclipResult> AnswerWhenUnloaded(Loaded loaded) {
+    if (loaded == Loaded::Ok) return std::nullopt;
+    return loaded == Loaded::Damaged ? BookclipResult::Damaged : BookclipResult::Done;
+}
+
 // A new file's contents, built record by record.
 struct BookclipWriter {
     explicit BookclipWriter(uint32_t records)
@@ -159,14 +167,7 @@ bool RemoveNamed(BookclipFile& file, const char* path, const char* document, con
 
 BookclipResult DeleteBookClipByName(const char* path, const char* document, const char* name) {
     BookclipFile file;
-    switch (file.load(path)) {
-        case Loaded::Ok:
-            break;
-        case Loaded::Damaged:
-            return BookclipResult::Damaged;
-        default:
-            return BookclipResult::Done;
-    }
+    if (const auto answer = AnswerWhenUnloaded(file.load(path))) return *answer;
     RemoveNamed(file, path, document, name);
     return BookclipResult::Done;
 }
@@ -176,15 +177,7 @@ template <class Edit>
 int EditBookclipsOf(const char* path, const char* document, Edit&& edit) {
     if (!document || !*document) return static_cast<int>(BookclipResult::Done);
     BookclipFile file;
-    switch (file.load(path)) {
-        case Loaded::Ok:
-            break;
-        case Loaded::Damaged:
-            return static_cast<int>(BookclipResult::Damaged);
-        default:
-            // Nothing to change in a file that cannot be read.
-            return static_cast<int>(BookclipResult::Done);
-    }
+    if (const auto answer = AnswerWhenUnloaded(file.load(path))) return static_cast<int>(*answer);
     BookclipWriter out(file.count() * 2);
     bool changed = false;
     for (uint32_t i = 0; i < file.count(); ++i) {
@@ -200,14 +193,7 @@ int EditBookclipsOf(const char* path, const char* document, Edit&& edit) {
 // the file has room.
 int CopyBookclips(const char* path, const char* from, const char* to) {
     BookclipFile file;
-    switch (file.load(path)) {
-        case Loaded::Ok:
-            break;
-        case Loaded::Damaged:
-            return static_cast<int>(BookclipResult::Damaged);
-        default:
-            return static_cast<int>(BookclipResult::Done);
-    }
+    if (const auto answer = AnswerWhenUnloaded(file.load(path))) return static_cast<int>(*answer);
     BookclipWriter out(MaxRecords());
     if (!out.buffer.append(file.buffer.data(), file.buffer.size()))
         return static_cast<int>(BookclipResult::Refused);
@@ -240,14 +226,7 @@ int GetBookClipName(ViewerDocument& doc, int index, KxBookClipRef& ref, bool noC
     const char* path = DocumentBookclipPath();
     const char* document = DocumentPath();
     BookclipFile file;
-    switch (file.load(path)) {
-        case Loaded::Ok:
-            break;
-        case Loaded::Damaged:
-            return static_cast<int>(BookclipResult::Damaged);
-        default:
-            return 0;
-    }
+    if (const auto answer = AnswerWhenUnloaded(file.load(path))) return static_cast<int>(*answer);
     int position = 0;
     for (uint32_t i = 0; i < std::min(file.count(), MaxRecords()); ++i) {
         const BookclipRecord record = file.record(i);

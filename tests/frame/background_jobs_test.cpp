@@ -146,6 +146,18 @@ TEST_F(BackgroundJobsTest, ALayoutStepIsRefusedForAPaginatedDocument) {
     EXPECT_EQ(GetEngineState().lastError, KX_UNSUPPORTED_KIND);
 }
 
+// The host's thumbnail pass over one page of a range, written in the format given.
+constexpr uint16_t kRangeFirst = 5, kPng = 1, kJpeg = 2, kNoFile = 3;
+KxThumbnailEvent RangeThumbnailEvent(int32_t page, uint16_t format) {
+    KxThumbnailEvent event{};
+    event.type = KX_EVENT_THUMBNAILS;
+    event.mode = kRangeFirst;
+    event.count = 1;
+    event.page = page;
+    event.format = format;
+    return event;
+}
+
 // A thumbnail pass over a range has each page converted by the background job, which writes
 // the page's thumbnail and tells the host; a pass that writes no files names none. A gesture
 // under way ends with the pass's start.
@@ -156,13 +168,7 @@ TEST_F(BackgroundJobsTest, ARangeThumbnailPassReportsThePageItConverts) {
     GestureState& gesture = GetGestureState();
     gesture.type = static_cast<int32_t>(GestureType::Fling);
     gesture.velocity[1] = 3000;
-    constexpr uint16_t kRangeFirst = 5, kNoFile = 3;
-    KxThumbnailEvent event{};
-    event.type = KX_EVENT_THUMBNAILS;
-    event.mode = kRangeFirst;
-    event.count = 1;
-    event.page = 3;
-    event.format = kNoFile;
+    KxThumbnailEvent event = RangeThumbnailEvent(3, kNoFile);
     ASSERT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
     EXPECT_EQ(GetGestureState().type, static_cast<int32_t>(GestureType::None));
     RunTimer();
@@ -180,16 +186,10 @@ TEST_F(BackgroundJobsTest, ARangeThumbnailPassWritesItsFilesByPageNumber) {
     Open(4);
     GetEngineState().thumbnailsEnabled = true;
     const test::ScratchFolder folder;
-    constexpr uint16_t kRangeFirst = 5, kPng = 1, kJpeg = 2;
     for (const auto& [format, file] :
          {std::pair{kPng, "thumb_img002.png"}, std::pair{kJpeg, "thumb_img002.jpg"}}) {
         gThumbnails.clear();
-        KxThumbnailEvent event{};
-        event.type = KX_EVENT_THUMBNAILS;
-        event.mode = kRangeFirst;
-        event.count = 1;
-        event.page = 2;
-        event.format = format;
+        KxThumbnailEvent event = RangeThumbnailEvent(2, format);
         folder.path().string().copy(event.folder, sizeof event.folder - 1);
         ASSERT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
         RunTimer();
@@ -206,13 +206,7 @@ TEST_F(BackgroundJobsTest, ARangeThumbnailPassTakesOverABackgroundStepUnderWay) 
     Open(20);
     GetEngineState().thumbnailsEnabled = true;
     gThumbnails.clear();
-    constexpr uint16_t kRangeFirst = 5, kNoFile = 3;
-    KxThumbnailEvent event{};
-    event.type = KX_EVENT_THUMBNAILS;
-    event.mode = kRangeFirst;
-    event.count = 1;
-    event.page = 7;
-    event.format = kNoFile;
+    KxThumbnailEvent event = RangeThumbnailEvent(7, kNoFile);
     ASSERT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
     ASSERT_TRUE(GetTaskScheduler().isTaskActive(TaskId::Request)) << "the pass waits for the request task";
     RequestBuilder<WordsRequest> step(RequestKind::BackgroundPages, kOriginNone, &Listener);

@@ -27,6 +27,7 @@ std::vector<int> gInfoCodes;
 int gFailure = 0;
 int gPageCount = 0;
 std::optional<std::string> gRun;  // the last text run's text
+std::vector<uint16_t> gScreen;    // the last screen's pixels
 
 void Listener(const KxResultEvent* result) {
     if (result->nType == KX_RESULT_PROGRESS) return;  // one per tick; how many is not the point
@@ -38,6 +39,10 @@ void Listener(const KxResultEvent* result) {
     if (result->nType == KX_RESULT_TEXT_RUN) {
         const auto* run = static_cast<const KxTextRunResult*>(result->payload);
         gRun = run && run->text ? std::string(run->text, size_t(run->length)) : std::string();
+    }
+    if (result->nType == KX_RESULT_DRAW_BITMAP) {
+        const auto* screen = static_cast<const _tagVELLBITMAPBUFFER*>(result->payload);
+        gScreen.assign(screen->pixels, screen->pixels + size_t(screen->width) * size_t(screen->height));
     }
     if (result->nType == KX_RESULT_PAGE_MOVE)
         gPageCount = static_cast<const KxPageMoveResult*>(result->payload)->pageCount;
@@ -51,6 +56,8 @@ struct Script {
     std::string passwordSeen;
     // The reader refuses page 2 alone and puts the words "page N" on the pages it gives.
     bool wordsAroundARefusedPage = false;
+    // The words name format 0 and the reader stores no format at all.
+    bool wordsWithoutAFormat = false;
 };
 Script gScript;
 
@@ -70,7 +77,8 @@ class ScriptedReader final : public DocumentReader, public HeapObject {
         if (request.page != 1 && !(gScript.wordsAroundARefusedPage && request.page != 2)) return -1;
         request.pageObject = new PageObjectPage();
         request.pageObject->header.width = request.pageObject->header.height = 1440;
-        if (gScript.wordsAroundARefusedPage) AddWords(*request.pageObject, request.page);
+        if (gScript.wordsAroundARefusedPage || gScript.wordsWithoutAFormat)
+            AddWords(*request.pageObject, request.page);
         return 1;
     }
 
@@ -79,7 +87,8 @@ class ScriptedReader final : public DocumentReader, public HeapObject {
         auto* box = ObjectAs<PageTextBox>(builder_.AddObject(&page, uint32_t(ObjectKind::TextBox)));
         box->bounds = {100, 100, 1000, 200};
         PageTextLine& line = *builder_.AddTextLine(*box);
-        line.formatIndex = builder_.FindOrAddCharFormat({.size = 240, .faceName = u"Arial"}).value_or(0);
+        if (!gScript.wordsWithoutAFormat)
+            line.formatIndex = builder_.FindOrAddCharFormat({.size = 240, .faceName = u"Arial"}).value_or(0);
         for (char c : "page " + std::to_string(number))
             line.chars.push_back(char16_t(c));
         line.SyncArrays();
@@ -98,6 +107,7 @@ class DocumentOpenTest : public ::testing::Test {
         gInfoCodes.clear();
         gScript = Script{};
         gFailure = gPageCount = 0;
+        gScreen.clear();
         SetReaderFactoryForTesting(&MakeScriptedReader);
         KxInitializeEvent init{};
         init.type = KX_EVENT_INITIALIZE;
@@ -261,6 +271,20 @@ TEST_F(DocumentOpenTest, TextRunsPassOverARefusedPage) {
         runs.push_back(*gRun);
     }
     EXPECT_EQ(runs, (std::vector<std::string>{"page 1", "page 3", ""}));
+}
+
+// Text that names no format of its own is drawn in the document's default format, which the open
+// gives every content.
+TEST_F(DocumentOpenTest, WordsWithoutAFormatOfTheirOwnAreDrawnInTheDefaultOne) {
+    Open();
+    Tick();
+    const std::vector<uint16_t> blank = gScreen;
+    ASSERT_FALSE(blank.empty());
+    gScript.wordsWithoutAFormat = true;
+    Open();
+    Tick();
+    ASSERT_EQ(gScreen.size(), blank.size());
+    EXPECT_NE(gScreen, blank);
 }
 
 // Finalising without the close still releases the reader, but reports no close.

@@ -9,6 +9,7 @@
 #include "base/units.h"
 #include "base/zem_try.h"
 #include "frame/document/animated_gif.h"
+#include "frame/document/frame_accessors.h"
 #include "frame/document/frame_context.h"
 #include "frame/document/grid_view.h"
 #include "frame/document/page_cache.h"
@@ -74,10 +75,6 @@ PageObjectPage* Succeed(ViewerDocument& document) {
         UpdateGridPageExtent(document);
     }
     return document.currentPageObject;
-}
-
-void SetFramePageCount(int32_t count) {
-    GetFrameContext().pageCount = count;
 }
 
 void DropCurrentPage(ViewerDocument& document) {
@@ -292,7 +289,10 @@ PageObjectPage* ConvertReaderPage(ViewerDocument& document, int32_t& page) {
         SetFramePageCount(pageCount);
         if (page > pageCount) page = document.currentPage = pageCount;
     }
-    if (document.content) GetFrameContext().sourceKind = document.content->info.sourceKind;
+    if (document.content) {
+        GetFrameContext().sourceKind = document.content->info.sourceKind;
+        EnsureDefaultCharFormat(*document.content);
+    }
     // A page without its text is never stored: a later view of it converts it whole. Nor is a
     // page of a flowing document whose layout may still move text onto or off it.
     const bool layoutOpen = document.category == DocumentCategory::WordProcessing &&

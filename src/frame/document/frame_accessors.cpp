@@ -32,6 +32,24 @@ constexpr int32_t kGestureEndPhase = 2;
 constexpr size_t kUtf8BytesPerUnit = 3;
 constexpr uint16_t kNoteObjectsEvent = 59;
 
+// The face that stands for text with no format of its own: Batang.
+constexpr char16_t kDefaultFaceName[] = {0xBC14, 0xD0D5};
+constexpr int16_t kDefaultFormatSize = 200;
+
+CharFormatRecord DefaultCharFormat() {
+    CharFormatRecord format;
+    std::copy(std::begin(kDefaultFaceName), std::end(kDefaultFaceName), format.faceName.begin());
+    format.size = kDefaultFormatSize;
+    format.widthPercent = 0;
+    format.backgroundColor = format.shadowColor = -1;
+    return format;
+}
+
+// Equal in every field and in every unit of the face-name field, past its terminator too.
+bool SameBytes(const CharFormatRecord& a, const CharFormatRecord& b) {
+    return a.SameAs(b) && a.faceName == b.faceName;
+}
+
 bool InSpans(int32_t value, std::span<const PageSpan> spans) {
     return std::any_of(spans.begin(), spans.end(),
                        [&](const PageSpan& s) { return value >= s.from && value <= s.to; });
@@ -162,6 +180,19 @@ int FindValueInRangeLists(int32_t value, std::span<const PageSpan> first, std::s
     if (InSpans(value, first)) return 1;
     if (InSpans(value, second)) return 2;
     return 0;
+}
+
+bool AppendCharFormatRecord(Vector<CharFormatRecord>& table, const CharFormatRecord& record) {
+    if (table.size() >= kMaxTableEntries) return false;
+    table.push_back(record);
+    return true;
+}
+
+void EnsureDefaultCharFormat(PageObjectDocument& content) {
+    const CharFormatRecord format = DefaultCharFormat();
+    Vector<CharFormatRecord>& table = content.charFormats;
+    if (!table.empty() && SameBytes(table.back(), format)) return;
+    AppendCharFormatRecord(table, format);
 }
 
 bool ComputeProgressPercent(const ProgressJob& job, int32_t& percent) {

@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <span>
 
+#include "base/allocator.h"
 #include "kxengine/results.h"
 
 namespace kx {
 
+class PageObjectDocument;
 class ViewerDocument;
+struct CharFormatRecord;
 struct MemoryDemand;
 
 int32_t GetPageCount();
@@ -70,6 +73,12 @@ struct ProgressJob {
     int32_t currentPage = 0;
 };
 bool ComputeProgressPercent(const ProgressJob& job, int32_t& percent);
+
+// Appends a copy of the record to a character-format table; false when the table is full.
+bool AppendCharFormatRecord(Vector<CharFormatRecord>& table, const CharFormatRecord& record);
+// Gives the content its default character format (the Batang face at 10 points, no background
+// or shadow) as the table's last record, unless that record is already the default.
+void EnsureDefaultCharFormat(PageObjectDocument& content);
 
 // Sends the note objects of the current page (result kind 29); the count is 0 without any.
 void ReportNoteObjects(const ViewerDocument& doc, KxResultCallback callback);

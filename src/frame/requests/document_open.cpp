@@ -11,6 +11,7 @@
 #include "base/zem_try.h"
 #include "frame/document/conversion_driver.h"
 #include "frame/document/document_kind.h"
+#include "frame/document/frame_accessors.h"
 #include "frame/document/frame_context.h"
 #include "frame/document/request_queue.h"
 #include "frame/document/results.h"
@@ -251,6 +252,7 @@ int LoadViewerDocument(ViewerDocument& document, const char* path) {
     if (document.hasContent() && std::strcmp(frame.documentPath, path) == 0) return 1;
     if (!OpenDocumentContent(document, path, frame.documentType)) return 0;
     document.currentPage = 1;
+    if (document.content) EnsureDefaultCharFormat(*document.content);
     SavedView saved;
     const OpenView open = TakeOpenView();
     LoadInfoState(document, saved, InfoPhase::BeforeFirstPage, open);

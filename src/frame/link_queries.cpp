@@ -7,6 +7,7 @@
 #include "base/zem_try.h"
 #include "frame/document/engine_request.h"
 #include "frame/document/frame_accessors.h"
+#include "frame/document/kind_hooks.h"
 #include "frame/document/viewer_document.h"
 #include "frame/requests/view_requests.h"
 #include "frame/text/text_lookup.h"
@@ -62,6 +63,7 @@ extern "C" int DvGetHyperLinkInfo(int x, int y, int* result, char* textBuffer, c
         kx::RunNonCancellable([&] {
             found = kx::FindHyperlinkAt(doc, x, y, {result, textBuffer, targetBuffer, resultByte});
         });
+    if (found) kx::OnHyperlinkFoundHook(doc, 1);
     if (doc.text.touch.markedLink != marked) kx::SendRedraw(doc, callback);
     return found;
 }

@@ -13,6 +13,7 @@
 #include "frame/document/document_kind.h"
 #include "frame/document/frame_accessors.h"
 #include "frame/document/frame_context.h"
+#include "frame/document/kind_hooks.h"
 #include "frame/document/request_queue.h"
 #include "frame/document/results.h"
 #include "frame/document/viewer_document.h"
@@ -148,6 +149,7 @@ int RunOpen(const OpenSteps& steps, bool kindKnown) {
     StartProgress(steps.openFlags, steps.callback);
     state.jobState = JobState::Running;
     document->setPassword(steps.password);
+    if (kindKnown) RegisterPageImageCache(*document, steps.path);
     const bool loaded = kindKnown && LoadViewerDocument(*document, steps.path) == 1 && document->hasContent();
     state.loadResult = state.lastError;
     state.jobState = JobState::Done;

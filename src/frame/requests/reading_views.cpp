@@ -5,6 +5,7 @@
 
 #include "frame/document/conversion_driver.h"
 #include "frame/document/frame_context.h"
+#include "frame/document/kind_hooks.h"
 #include "frame/document/viewer_document.h"
 #include "frame/document/zoom.h"
 #include "frame/text/text_search.h"
@@ -87,6 +88,7 @@ void ToggleReflowMode(ViewerDocument& doc) {
     // Only a zoom above the reflow view's largest is brought down: the continuous layout raises
     // one below its least when it lays the pages out again.
     if (!IsReflowAlone(doc.viewFlags)) {
+        if (!AllowReflowHook(doc)) return;
         EnterReflowView(doc);
         doc.zoom = std::min(doc.zoom, kMaxReflowZoom);
     } else {

@@ -8,6 +8,7 @@
 #include "frame/document/conversion_driver.h"
 #include "frame/document/frame_accessors.h"
 #include "frame/document/frame_context.h"
+#include "frame/document/kind_hooks.h"
 #include "frame/document/page_geometry.h"
 #include "frame/document/slide_show.h"
 #include "frame/document/viewer_document.h"
@@ -33,11 +34,13 @@ ViewerDocument* PrepareSlideShowPage(ViewerDocument& doc) {
         int32_t page = doc.currentPage;
         if (!ConvertDocument(doc, page)) return nullptr;
     }
-    if (!doc.hasViewFlag(ViewFlag::SlideShow)) return &doc;
-    const PixelSize screen = GetRotatedScreenSize(doc);
-    const int64_t byWidth = int64_t{screen.width} * 100 / std::max(GetPageWidthPixels(doc, 100), 1);
-    const int64_t byHeight = int64_t{screen.height} * 100 / std::max(GetPageHeightPixels(doc, 100), 1);
-    doc.zoom = std::max(ClampToInt32(std::min(byWidth, byHeight)), 1);
+    if (doc.hasViewFlag(ViewFlag::SlideShow)) {
+        const PixelSize screen = GetRotatedScreenSize(doc);
+        const int64_t byWidth = int64_t{screen.width} * 100 / std::max(GetPageWidthPixels(doc, 100), 1);
+        const int64_t byHeight = int64_t{screen.height} * 100 / std::max(GetPageHeightPixels(doc, 100), 1);
+        doc.zoom = std::max(ClampToInt32(std::min(byWidth, byHeight)), 1);
+    }
+    OnConversionPageHook(doc);
     return &doc;
 }
 

@@ -313,7 +313,7 @@ ComposedScreen ComposeViewScreen(ViewerDocument& doc, bool swap) {
         if (const ComposedScreen screen = ComposeTurnedPageFrame(doc, swap); screen.pixels) return screen;
     return ComposeTurnedForHost(doc, swap, [&](bool swapView) -> ComposedScreen {
         if (!doc.layout.continuous()) return ComposeScreenFrame(doc, swapView);
-        const ViewScreen screen = PageView(doc).ComposeScreenAtZoom(swapView);
+        const ViewScreen screen = PageView(doc).ComposeScreenBuffer(swapView);
         return {screen.pixels, screen.width, screen.height};
     });
 }

@@ -14,6 +14,7 @@
 #include "frame/document/page_decorations.h"
 #include "frame/document/page_geometry.h"
 #include "frame/document/screen_bitmap.h"
+#include "frame/document/slide_show.h"
 #include "frame/document/turned_screen.h"
 #include "frame/document/view_geometry.h"
 #include "frame/document/viewer_document.h"
@@ -365,6 +366,16 @@ ViewScreen PageView::ComposeScreen(bool swapBytes, int32_t zoom) {
 
 ViewScreen PageView::ComposeScreenAtZoom(bool swapBytes) {
     return ComposeScreen(swapBytes, doc_.zoom);
+}
+
+ViewScreen PageView::ComposeScreenBuffer(bool swapBytes) {
+    // The layers go over the upright view; the bytes are swapped once they are drawn.
+    if (!ComposeScreenAtZoom(false).pixels) return {};
+    Dib* screen = GetScreenDib(doc_);
+    if (!screen) return {};
+    DrawSlideShowLayer(doc_, *screen);
+    DrawSlideShowFrame(doc_, *screen);
+    return ScreenPixels(doc_, *screen, swapBytes);
 }
 
 bool PageView::CanComposeTurned() const {

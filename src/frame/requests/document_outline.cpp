@@ -71,7 +71,8 @@ KxPdfBookmarkRecord* MakeRecords(const std::vector<PdfOutlineEntry>& entries) {
     return records;
 }
 
-std::span<const uint16_t> SlideNotes(int slide) {
+// The ready document's note for the slide; empty when it has none.
+std::span<const uint16_t> FindSlideNote(int slide) {
     ViewerDocument* doc = GetCurrentDocument();
     if (!IsDocumentReady() || !doc || !doc->reader) return {};
     return doc->reader->slideNotes(slide);
@@ -118,11 +119,11 @@ void DvReleasePDFBookmarkList(int32_t count, KxPdfBookmarkRecord* records) {
 }
 
 int DvGetSlideNoteStringLength(int slide) {
-    return static_cast<int>(kx::SlideNotes(slide).size());
+    return static_cast<int>(kx::FindSlideNote(slide).size());
 }
 
 int DvGetSlideNoteString(char* buffer, int size, int slide) {
-    const std::span<const uint16_t> notes = kx::SlideNotes(slide);
+    const std::span<const uint16_t> notes = kx::FindSlideNote(slide);
     if (!buffer || size <= 0 || notes.empty()) return 0;
     const int written = BWideCharToMultiByte(kx::kUtf8CodePage, notes.data(), static_cast<int>(notes.size()),
                                              buffer, size - 1);

@@ -247,6 +247,9 @@ class PageView {
     ViewScreen ComposeScreen(bool swapBytes, int32_t zoom);
     // The same at the document's zoom.
     ViewScreen ComposeScreenAtZoom(bool swapBytes);
+    // The screen the host is sent: the view at the document's zoom, with a running slide show's
+    // layers over it.
+    ViewScreen ComposeScreenBuffer(bool swapBytes);
     // The screen composed turned by the document's rotation straight into the kept turned screen,
     // from tiles turned once (PageView::RotateTiles) rather than a picture turned every frame.
     // Null pixels, with nothing sent, where the frame must take the upright route: no rotation,

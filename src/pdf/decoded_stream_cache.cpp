@@ -377,7 +377,10 @@ void PdfStoreRecordedStreams(DecodedStreamCache& cache, PageObjectPage& page) {
         if (!HeapSpares(item->length)) continue;
         auto data = std::make_unique<PageDataObject>();
         data->key = static_cast<uint32_t>(item->key);
-        data->bytes.assign(item->bytes, item->bytes + item->length);
+        // Sized first and copied in one block: a copy through the vector's allocator goes a byte
+        // at a time.
+        data->bytes.resize(item->length);
+        std::memcpy(data->bytes.data(), item->bytes, item->length);
         page.Append(std::move(data));
         kept += item->length;
     }

@@ -242,6 +242,8 @@ class PageTextBuilder {
         if (text_.boxes.empty() || bottom != lastBottom_ || (newLine_ && word.getRotation() % 2 == 1)) {
             const double descent = kept.font ? kept.font->getDescent() : kDefaultDescent;
             PdfTextBox& added = text_.boxes.emplace_back();
+            // A box mostly holds the rest of its line.
+            added.lines.reserve(order_.size());
             added.left = left;
             added.top = SaturateCast<int32_t>(bottom + descent * word.getFontSize());
             added.width = right - left;

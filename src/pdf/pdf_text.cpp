@@ -180,8 +180,7 @@ class PageTextBuilder {
     PageTextBuilder(PdfPageText& text, const WordFontDevice& device, XRef& xref, WordRules& rules)
         : text_(text), device_(device), xref_(xref), rules_(rules) {}
 
-    // The words of one line of the text device's reading order.
-    // The buffers of a line are kept from one line to the next.
+    // The words of one line of the text device's reading order, in buffers kept from line to line.
     void addLine(const TextLine& line) {
         std::vector<KeptWord>& kept = kept_;
         kept.clear();

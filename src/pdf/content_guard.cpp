@@ -187,12 +187,15 @@ class ContentWalk {
 
     void contents(const Object& contents) {
         if (contents.isRef()) {
-            const Object target = xref_.fetch(contents.getRef());
+            Object target = xref_.fetch(contents.getRef());
             if (target.isArray()) {
                 for (int i = 0; i < target.arrayGetLength(); ++i)
                     stream(target.arrayGetNF(i));
                 return;
             }
+            // A page of one stream: the stream is checked as fetched.
+            if (visit(contents.getRef()) && target.isStream()) check(contents.getRef(), target);
+            return;
         }
         if (contents.isArray())
             for (int i = 0; i < contents.arrayGetLength(); ++i)

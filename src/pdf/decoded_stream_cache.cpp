@@ -69,13 +69,14 @@ class CachedStream final : public Stream {
     void detach() {
         cache_ = nullptr;
         item_ = nullptr;
+        next_ = end_ = nullptr;
         mode_ = Mode::Stored;
     }
 
     StreamKind getKind() const override { return strWeird; }
     void reset() override {
-        position_ = 0;
         item_ = nullptr;
+        next_ = end_ = nullptr;
         if (!cache_) {
             mode_ = Mode::Stored;
             stored().reset();
@@ -84,11 +85,13 @@ class CachedStream final : public Stream {
         if (role_ == Role::Replay) {
             item_ = cache_->replayItem(ref_.num);
             mode_ = item_ ? Mode::Item : Mode::Empty;
+            seek(0);
             return;
         }
         item_ = cache_->recordItem(ref_.num);
         if (item_ && item_->complete) {
             mode_ = Mode::Item;
+            seek(0);
             return;
         }
         mode_ = item_ && !item_->failed ? Mode::Recording : Mode::Stored;
@@ -98,28 +101,27 @@ class CachedStream final : public Stream {
     void close() override {
         if (mode_ == Mode::Stored || mode_ == Mode::Recording) stored().close();
     }
+    // The interpreter reads content a byte at a time: a byte the item holds is read without more.
     int getChar() override {
-        if (item_ && position_ < item_->length) return item_->bytes[position_++];
-        if (mode_ == Mode::Stored) return stored().getChar();
-        if (!available()) return mode_ == Mode::Stored ? stored().getChar() : EOF;
-        return item_->bytes[position_++];
+        if (next_ != end_) return *next_++;
+        if (mode_ == Mode::Stored || !available()) return mode_ == Mode::Stored ? stored().getChar() : EOF;
+        return *next_++;
     }
     int lookChar() override {
-        if (item_ && position_ < item_->length) return item_->bytes[position_];
-        if (mode_ == Mode::Stored) return stored().lookChar();
-        if (!available()) return mode_ == Mode::Stored ? stored().lookChar() : EOF;
-        return item_->bytes[position_];
+        if (next_ != end_) return *next_;
+        if (mode_ == Mode::Stored || !available()) return mode_ == Mode::Stored ? stored().lookChar() : EOF;
+        return *next_;
     }
     int getUnfilteredChar() override { return getChar(); }
     void unfilteredReset() override { reset(); }
     Goffset getPos() override {
-        return mode_ == Mode::Stored ? stored().getPos() : static_cast<Goffset>(position_);
+        return mode_ == Mode::Stored ? stored().getPos() : static_cast<Goffset>(position());
     }
     void setPos(Goffset pos, int dir) override {
         if (mode_ == Mode::Stored) return stored().setPos(pos, dir);
         const size_t length = item_ ? item_->length : 0;
         const auto at = static_cast<size_t>(std::max<Goffset>(0, pos));
-        position_ = std::min(length, dir < 0 ? length - std::min(length, at) : at);
+        seek(std::min(length, dir < 0 ? length - std::min(length, at) : at));
     }
     GooString* getPSFilter(int, const char*) override { return nullptr; }
     bool isBinary(bool) const override { return true; }
@@ -136,26 +138,40 @@ class CachedStream final : public Stream {
         int done = 0;
         while (done < count) {
             if (mode_ == Mode::Stored) return done + stored().doGetChars(count - done, buffer + done);
-            if (!available()) {
+            if (next_ == end_ && !available()) {
                 if (mode_ == Mode::Stored) continue;
                 break;
             }
-            const size_t run = std::min(item_->length - position_, static_cast<size_t>(count - done));
-            std::memcpy(buffer + done, item_->bytes + position_, run);
-            position_ += run;
+            const size_t run = std::min(static_cast<size_t>(end_ - next_), static_cast<size_t>(count - done));
+            std::memcpy(buffer + done, next_, run);
+            next_ += run;
             done += static_cast<int>(run);
         }
         return done;
     }
 
+    // The read position within the item's bytes.
+    size_t position() const { return next_ && item_ ? static_cast<size_t>(next_ - item_->bytes) : 0; }
+    // Reads on from `at` (within the item's length); the item's bytes are read through next_ up to end_.
+    void seek(size_t at) {
+        if (!item_ || !item_->bytes) {
+            next_ = end_ = nullptr;
+            return;
+        }
+        next_ = item_->bytes + at;
+        end_ = item_->bytes + item_->length;
+    }
+
     // Whether the item has a byte at the read position, inflating the next window when recording.
-    // A block that cannot grow leaves the rest to be read as stored.
+    // A block that cannot grow leaves the rest to be read as stored. Growing may move the block.
     bool available() {
         if (mode_ == Mode::Empty || !item_) return false;
-        if (position_ < item_->length) return true;
+        if (next_ != end_) return true;
         if (mode_ != Mode::Recording) return false;
+        const size_t at = item_->length;
         uint8_t* room = item_->grow(kRecordWindowBytes);
         if (!room) {
+            next_ = end_ = nullptr;
             mode_ = Mode::Stored;
             return false;
         }
@@ -163,9 +179,11 @@ class CachedStream final : public Stream {
         if (got <= 0) {
             item_->complete = true;
             mode_ = Mode::Item;
+            seek(at);
             return false;
         }
         item_->length += static_cast<size_t>(got);
+        seek(at);
         return true;
     }
 
@@ -182,7 +200,8 @@ class CachedStream final : public Stream {
     Mode mode_ = Mode::Empty;
     DecodedStreamCache* cache_;
     DecodedStreamItem* item_ = nullptr;
-    size_t position_ = 0;
+    const uint8_t* next_ = nullptr;  // the next byte of the item to read...
+    const uint8_t* end_ = nullptr;   // ...and the end of what it holds
     XRef& xref_;
     Ref ref_;
     Object dict_;
@@ -377,7 +396,10 @@ void PdfStoreRecordedStreams(DecodedStreamCache& cache, PageObjectPage& page) {
         if (!HeapSpares(item->length)) continue;
         auto data = std::make_unique<PageDataObject>();
         data->key = static_cast<uint32_t>(item->key);
-        data->bytes.assign(item->bytes, item->bytes + item->length);
+        // Sized first and copied in one block: a copy through the vector's allocator goes a byte
+        // at a time.
+        data->bytes.resize(item->length);
+        std::memcpy(data->bytes.data(), item->bytes, item->length);
         page.Append(std::move(data));
         kept += item->length;
     }

@@ -1,6 +1,7 @@
 #include "pdf/pdf_page_model.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "pageobj/model/marker_objects.h"
@@ -69,10 +70,12 @@ class GroupMarks {
 
 void AddLine(PageTextBox& box, const PdfTextLine& word, uint16_t format) {
     PageTextLine& line = *box.AddRun();
-    line.chars.assign(word.text.begin(), word.text.end());
-    line.positions.reserve(word.positions.size());
-    for (int32_t position : word.positions)
-        line.positions.push_back(Position16(position));
+    // Sized first and filled in place: a copy through the vectors' allocator goes a unit at a time.
+    line.chars.resize(word.text.size());
+    std::memcpy(line.chars.data(), word.text.data(), word.text.size() * sizeof(char16_t));
+    line.positions.resize(word.positions.size());
+    for (size_t i = 0; i < word.positions.size(); ++i)
+        line.positions[i] = Position16(word.positions[i]);
     line.formatIndex = format;
     line.lineFlag = kWordLine;
     line.SyncArrays();
@@ -106,6 +109,7 @@ void PdfBuildPageText(const PdfPageText& text, PageObjectDocument& document, Pag
     for (const PdfTextBox& words : text.boxes) {
         if (words.lines.empty()) continue;
         auto* box = static_cast<PageTextBox*>(page.Append(BoxOf(words)));
+        box->runs.reserve(words.lines.size());
         size_t first = 0;
         for (size_t i = 0; i < words.lines.size(); ++i) {
             if (i > 0) marks.beforeFollowingWord();

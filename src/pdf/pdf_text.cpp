@@ -92,13 +92,24 @@ PdfTextFormat FaceOf(const GfxFont* font, bool forceBold) {
     return format;
 }
 
-// The size, scaling and colour of a word, set on its font's face.
-void SetWordLook(PdfTextFormat& format, const TextWord& word, int scale) {
-    format.sizeKey = SaturateCast<int>(std::floor(word.getFontSize() * kTwipsPerPoint + 0.5));
-    format.widthPercent = scale;
+// The size, scaling and colour of a word: what its format adds to its font's face.
+struct WordLook {
+    int sizeKey = 0;
+    int widthPercent = 0;
+    uint32_t color = 0;
+};
+
+WordLook LookOf(const TextWord& word, int scale) {
     double r = 0, g = 0, b = 0;
     word.getColor(&r, &g, &b);
-    format.color = ColourByte(r) | ColourByte(g) << 8 | ColourByte(b) << 16;
+    return {.sizeKey = SaturateCast<int>(std::floor(word.getFontSize() * kTwipsPerPoint + 0.5)),
+            .widthPercent = scale,
+            .color = ColourByte(r) | ColourByte(g) << 8 | ColourByte(b) << 16};
+}
+
+bool HasLook(const PdfTextFormat& format, const WordLook& look) {
+    return format.sizeKey == look.sizeKey && format.widthPercent == look.widthPercent &&
+           format.color == look.color;
 }
 
 // The index of the format in the page's table, appended when the table lacks it.
@@ -147,13 +158,13 @@ struct KeptWord {
     bool bold;
 };
 
-LineWord GlyphsOf(const TextWord& word, int source) {
-    LineWord line{.glyphs = {}, .source = source};
-    line.glyphs.reserve(size_t(word.getLength()));
+// Fills `line` (whose glyphs keep the room they had) with the word's glyphs.
+void SetGlyphsOf(const TextWord& word, int source, LineWord& line) {
+    line.source = source;
+    line.glyphs.resize(size_t(std::max(0, word.getLength())));
     for (int i = 0; i < word.getLength(); ++i)
-        line.glyphs.push_back(
-            {.unit = *word.getChar(i), .left = word.getEdge(i), .right = word.getEdge(i + 1)});
-    return line;
+        line.glyphs[size_t(i)] = {
+            .unit = *word.getChar(i), .left = word.getEdge(i), .right = word.getEdge(i + 1)};
 }
 
 bool SameOrder(const TextWord& word, const LineWord& glyphs) {
@@ -169,16 +180,17 @@ class PageTextBuilder {
     PageTextBuilder(PdfPageText& text, const WordFontDevice& device, XRef& xref, WordRules& rules)
         : text_(text), device_(device), xref_(xref), rules_(rules) {}
 
-    // The words of one line of the text device's reading order.
+    // The words of one line of the text device's reading order, in buffers kept from line to line.
     void addLine(const TextLine& line) {
-        std::vector<KeptWord> kept;
+        std::vector<KeptWord>& kept = kept_;
+        kept.clear();
         for (const TextWord* word = line.getWords(); word; word = word->nextWord())
             keep(*word, kept);
         if (kept.empty()) return;
-        std::vector<LineWord> order;
-        order.reserve(kept.size());
+        std::vector<LineWord>& order = order_;
+        order.resize(kept.size());
         for (size_t i = 0; i < kept.size(); ++i)
-            order.push_back(GlyphsOf(*kept[i].word, int(i)));
+            SetGlyphsOf(*kept[i].word, int(i), order[i]);
         lineRightToLeft_ = ReadsRightToLeft(order);
         PutInReadingOrder(order);
         newLine_ = true;
@@ -229,6 +241,8 @@ class PageTextBuilder {
         if (text_.boxes.empty() || bottom != lastBottom_ || (newLine_ && word.getRotation() % 2 == 1)) {
             const double descent = kept.font ? kept.font->getDescent() : kDefaultDescent;
             PdfTextBox& added = text_.boxes.emplace_back();
+            // A box mostly holds the rest of its line.
+            added.lines.reserve(order_.size());
             added.left = left;
             added.top = SaturateCast<int32_t>(bottom + descent * word.getFontSize());
             added.width = right - left;
@@ -284,13 +298,20 @@ class PageTextBuilder {
     // face of each font is found once, and the format of the last word is tried first: a page sets
     // few fonts, and a word mostly takes the format of the word before it.
     int pdfTextFontIndex(const TextWord& word, const GfxFont* font, int scale, bool forceBold) {
-        const PdfTextFormat* face = nullptr;
-        for (const auto& [key, known] : faces_)
-            if (key.first == font && key.second == forceBold) face = &known;
-        if (!face) face = &faces_.emplace_back(std::pair{font, forceBold}, FaceOf(font, forceBold)).second;
-        PdfTextFormat format = *face;
-        SetWordLook(format, word, scale);
-        if (lastFormat_ >= 0 && text_.formats[size_t(lastFormat_)] == format) return lastFormat_;
+        size_t face = faces_.size();
+        for (size_t i = 0; i < faces_.size(); ++i)
+            if (faces_[i].first == std::pair{font, forceBold}) face = i;
+        if (face == faces_.size()) faces_.emplace_back(std::pair{font, forceBold}, FaceOf(font, forceBold));
+        const WordLook look = LookOf(word, scale);
+        // The table holds each format once, so the last word's format is the only one that fits
+        // when the face and the look are the same.
+        if (lastFormat_ >= 0 && face == lastFace_ && HasLook(text_.formats[size_t(lastFormat_)], look))
+            return lastFormat_;
+        PdfTextFormat format = faces_[face].second;
+        format.sizeKey = look.sizeKey;
+        format.widthPercent = look.widthPercent;
+        format.color = look.color;
+        lastFace_ = face;
         return lastFormat_ = FormatIndex(text_, format);
     }
 
@@ -299,8 +320,11 @@ class PageTextBuilder {
     XRef& xref_;
     WordRules& rules_;
     std::vector<std::pair<const GfxFont*, WordRule>> pageRules_;
+    std::vector<KeptWord> kept_;
+    std::vector<LineWord> order_;
     std::vector<std::pair<std::pair<const GfxFont*, bool>, PdfTextFormat>> faces_;
     int lastFormat_ = -1;
+    size_t lastFace_ = 0;  // the entry of faces_ that the last format was made from
     std::optional<KeptWord> previous_;
     int32_t lastBottom_ = 0;
     bool newLine_ = false;

@@ -98,16 +98,26 @@ WordRule WordRules::ruleOf(XRef& xref, const GfxFont* font) {
 
 WordFontDevice::WordFontDevice() : TextOutputDev(nullptr, false, 0, /*rawOrderA=*/false, false) {}
 
+// A glyph drawn again over itself has the same unit and stands less than a point away, so its
+// first copy is listed under the bucket of its unit and whole point across, or of a point beside.
+size_t WordFontDevice::bucketOf(Unicode unit, uint64_t column) {
+    constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+    return size_t(((uint64_t{unit} << 32 | (column & 0xFFFFFFFFu)) * kMix) >> (64 - kBucketBits));
+}
+
 void WordFontDevice::noteOverprint(GfxState* state, double x, double y, const Unicode* u, int uLen) {
     if (uLen < 1 || u[0] == ' ') return;
     double deviceX = 0, deviceY = 0;
     state->transform(x, y, &deviceX, &deviceY);
-    // Oldest first: the first copy of the glyph is the one kept. Only the slots whose unit falls
-    // in the same bucket are looked at, turned so that the oldest slot comes first.
+    // Oldest first: the first copy of the glyph is the one kept. Only the slots listed under the
+    // buckets of the glyph's unit and its column or one beside are looked at, turned so that the
+    // oldest slot comes first. Truncation leaves glyphs less than a point apart at most a column apart.
     const size_t oldest = recentCount_ < kRecentGlyphs ? 0 : recentNext_;
     const Unicode unit = u[0];
-    for (uint64_t slots = std::rotr(slotsByUnit_[unit % kUnitBuckets], int(oldest)); slots;
-         slots &= slots - 1) {
+    const auto column = static_cast<uint64_t>(SaturateCast<int64_t>(deviceX));
+    const uint64_t near = slotsByBucket_[bucketOf(unit, column - 1)] |
+                          slotsByBucket_[bucketOf(unit, column)] | slotsByBucket_[bucketOf(unit, column + 1)];
+    for (uint64_t slots = std::rotr(near, int(oldest)); slots; slots &= slots - 1) {
         const size_t slot = (oldest + size_t(std::countr_zero(slots))) % kRecentGlyphs;
         const DrawnGlyph& glyph = recent_[slot];
         if (recentUnits_[slot] == unit && std::abs(glyph.x - deviceX) < kOverprintPoints &&
@@ -120,8 +130,10 @@ void WordFontDevice::noteOverprint(GfxState* state, double x, double y, const Un
         }
     }
     const uint64_t next = uint64_t{1} << recentNext_;
-    if (recentCount_ == kRecentGlyphs) slotsByUnit_[recentUnits_[recentNext_] % kUnitBuckets] &= ~next;
-    slotsByUnit_[unit % kUnitBuckets] |= next;
+    if (recentCount_ == kRecentGlyphs) slotsByBucket_[recentBuckets_[recentNext_]] &= ~next;
+    const size_t bucket = bucketOf(unit, column);
+    slotsByBucket_[bucket] |= next;
+    recentBuckets_[recentNext_] = static_cast<uint16_t>(bucket);
     recent_[recentNext_] = {deviceX, deviceY, charPos_};
     recentUnits_[recentNext_] = unit;
     recentNext_ = (recentNext_ + 1) % kRecentGlyphs;

@@ -88,10 +88,12 @@ class WordFontDevice : public TextOutputDev {
     static constexpr size_t kRecentGlyphs = 64;
     std::array<DrawnGlyph, kRecentGlyphs> recent_{};
     std::array<Unicode, kRecentGlyphs> recentUnits_{};  // their units, slot by slot
-    // For each bucket of units (the unit modulo the bucket count), a bit for each slot that holds one.
-    static constexpr size_t kUnitBuckets = 64;
+    // For each bucket of a unit and a column of whole points, a bit for each slot listed under it.
+    static constexpr int kBucketBits = 8;
     static_assert(kRecentGlyphs == 64, "a slot is a bit of a bucket's word");
-    std::array<uint64_t, kUnitBuckets> slotsByUnit_{};
+    static size_t bucketOf(Unicode unit, uint64_t column);
+    std::array<uint64_t, size_t{1} << kBucketBits> slotsByBucket_{};
+    std::array<uint16_t, kRecentGlyphs> recentBuckets_{};  // the bucket each slot is listed under
     size_t recentCount_ = 0;
     size_t recentNext_ = 0;                  // the slot the next glyph takes: the oldest once full
     std::vector<int> overprintedPositions_;  // character positions of glyphs drawn again, rising

@@ -943,6 +943,32 @@ TEST_F(PdfDocumentTest, FakeBoldIsFoldedOnlyInFontsThatMapTheirCodesThroughAnEnc
     }
 }
 
+TEST_F(PdfDocumentTest, AFakeBoldCopyIsFoundWhereverItFallsWithinAPoint) {
+    // A glyph drawn again less than a point after itself, across a whole point or not, is one
+    // bold word; drawn a point away or more, it is not a copy.
+    const struct {
+        double first, copy;
+        bool bold;
+    } cases[] = {{20.0, 20.6, true},   {19.8, 20.3, true},  {20.7, 21.5, true},
+                 {50.01, 50.99, true}, {20.0, 21.0, false}, {20.0, 40.0, false}};
+    for (const auto& [first, copy, bold] : cases) {
+        const std::string content = "BT /F 10 Tf " + std::to_string(first) +
+                                    " 100 Td (b) Tj ET BT /F 10 Tf " + std::to_string(copy) +
+                                    " 100 Td (b) Tj ET";
+        auto doc = open(MakeDocument(
+            {"<< /MediaBox [0 0 400 200] /Resources << /Font << /F 4 0 R >> >> >>"}, {content},
+            {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"}));
+        ASSERT_NE(doc, nullptr);
+        const PdfPageText text = PdfExtractPageText(*doc, 0);
+        ASSERT_FALSE(text.boxes.empty());
+        const PdfTextLine& line = text.boxes[0].lines[0];
+        EXPECT_EQ(text.formats[line.format].bold, bold) << first << " then " << copy;
+        if (bold) {
+            EXPECT_EQ(line.text, u"b ") << first << " then " << copy;
+        }
+    }
+}
+
 // A free-form triangle mesh over the page: a flag, two 16-bit coordinates and an RGB colour a
 // vertex, each corner a colour of its own so that a device that cannot paint it gets it cut up.
 std::string TriangleMeshShading() {

@@ -13,10 +13,14 @@ constexpr size_t kRawSubRecordLimit = 1024;
 // readers still see two sizes and inflate.
 constexpr uint32_t kEqualSizeMarker = 32;
 
-void PutSubRecord(RecordWriter& out, QdxRecordType type, const RecordWriter& body, bool deflatable) {
-    const auto raw = body.bytes();
+bool DeflatesWhenWritten(QdxRecordType type, size_t rawBytes) {
+    return type != QdxRecordType::Background && rawBytes > kRawSubRecordLimit;
+}
+
+void PutSubRecord(RecordWriter& out, QdxRecordType type, std::span<const uint8_t> raw,
+                  SubRecordDeflate deflate) {
     if (raw.size() > UINT32_MAX) return out.Fail();
-    if (deflatable && raw.size() > kRawSubRecordLimit) {
+    if (deflate == SubRecordDeflate::Now && DeflatesWhenWritten(type, raw.size())) {
         const uint64_t capacity = raw.size() + 12 + raw.size() / 1000;
         if (auto deflated = DeflateInto(raw, capacity, DeflateEffort::Fastest)) {
             const uint32_t rawSize =
@@ -31,31 +35,32 @@ void PutSubRecord(RecordWriter& out, QdxRecordType type, const RecordWriter& bod
 }
 
 template <class Fill>
-void SubRecord(RecordWriter& out, QdxRecordType type, bool deflatable, Fill&& fill) {
+void SubRecord(RecordWriter& out, QdxRecordType type, SubRecordDeflate deflate, Fill&& fill) {
     RecordWriter body;
     fill(body);
     if (body.failed()) out.Fail();
-    PutSubRecord(out, type, body, deflatable);
+    PutSubRecord(out, type, body.bytes(), deflate);
 }
 
-void PutPagePayload(const PageObjectPage& page, RecordWriter& out, const PictureSourceRegistry* sources) {
+void PutPagePayload(const PageObjectPage& page, RecordWriter& out, const PictureSourceRegistry* sources,
+                    SubRecordDeflate deflate) {
     out.Chunk(kPageHeaderTag, [&] {
         const PageHeader& h = page.header;
         out.Put(h.width), out.Put(h.height), out.Put(h.pageFlags), out.Put(h.headerWord), out.Put(h.masterId);
     });
-    SubRecord(out, QdxRecordType::PageObjects, true, [&](RecordWriter& body) {
+    SubRecord(out, QdxRecordType::PageObjects, deflate, [&](RecordWriter& body) {
         for (const auto& object : page.objects)
             SaveObject(*object, body);
     });
-    SubRecord(out, QdxRecordType::Images, true,
+    SubRecord(out, QdxRecordType::Images, deflate,
               [&](RecordWriter& body) { SaveImageList(page.images, body, sources); });
-    SubRecord(out, QdxRecordType::ListImages, true,
+    SubRecord(out, QdxRecordType::ListImages, deflate,
               [&](RecordWriter& body) { SaveImageList(page.listImages, body, sources); });
-    SubRecord(out, QdxRecordType::Background, false, [&](RecordWriter& body) {
+    SubRecord(out, QdxRecordType::Background, deflate, [&](RecordWriter& body) {
         body.Put(uint16_t(page.background ? 1 : 0));
         if (page.background) SaveImage(*page.background, body, sources);
     });
-    SubRecord(out, QdxRecordType::ExtraImages, true,
+    SubRecord(out, QdxRecordType::ExtraImages, deflate,
               [&](RecordWriter& body) { SaveImageList(page.extraImages, body, sources); });
 }
 
@@ -100,9 +105,9 @@ std::optional<QdxRecordHeader> ReadRecordHeader(ByteReader& in) {
 }
 
 bool WritePageRecord(const PageObjectPage& page, uint32_t id, RecordWriter& out,
-                     const PictureSourceRegistry* sources) {
+                     const PictureSourceRegistry* sources, SubRecordDeflate deflate) {
     RecordWriter payload;
-    PutPagePayload(page, payload, sources);
+    PutPagePayload(page, payload, sources, deflate);
     if (payload.failed() || payload.size() > UINT32_MAX) {
         out.Fail();
         return false;
@@ -119,6 +124,29 @@ std::optional<uint32_t> WritePageRecord(const PageObjectPage& page, uint32_t id,
     if (!WritePageRecord(page, id, record, sources)) return std::nullopt;
     if (out.Write(record.bytes().data(), record.size()) != record.size()) return std::nullopt;
     return uint32_t(record.size());
+}
+
+std::optional<Vector<uint8_t>> DeflateDeferredSubRecords(std::span<const uint8_t> payload) {
+    ByteReader in(payload);
+    if (!NextChunk(in)) return std::nullopt;
+    RecordWriter out;
+    out.PutBytes(payload.first(in.position()));
+    bool deferred = false;
+    while (in.remaining() > 0) {
+        const size_t start = in.position();
+        const auto sub = ReadRecordHeader(in);
+        if (!sub || sub->storedSize > in.remaining()) return std::nullopt;
+        const auto stored = in.bytes(sub->storedSize);
+        const auto type = QdxRecordType(sub->type);
+        if (sub->storedSize == sub->rawSize && DeflatesWhenWritten(type, stored.size())) {
+            PutSubRecord(out, type, stored, SubRecordDeflate::Now);
+            deferred = true;
+        } else {
+            out.PutBytes(payload.subspan(start, in.position() - start));
+        }
+    }
+    if (!deferred || out.failed()) return std::nullopt;
+    return out.CopyBytes();
 }
 
 bool LoadPageRecord(PageObjectPage& page, ByteReader in, const CodecContext& context) {

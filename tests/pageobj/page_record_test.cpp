@@ -118,8 +118,8 @@ TEST(PageRecord, ADeferredDeflateStoresWhatTheWriterStoresAtOnce) {
     ASSERT_TRUE(page.images.back()->CopyData(picture));  // and so does the first image list
     const auto atOnce = PagePayload(page);
     RecordWriter out;
-    ASSERT_TRUE(WritePageRecord(page, 1, out, nullptr, SubRecordDeflate::Deferred));
-    const auto deferred = out.bytes().subspan(kQdxRecordHeaderBytes);
+    ASSERT_TRUE(WritePagePayload(page, out, nullptr, SubRecordDeflate::Deferred));
+    const auto deferred = out.bytes();
     for (const auto& header : SubRecords(deferred))
         EXPECT_EQ(header.storedSize, header.rawSize) << int(header.type);
     // Read before its deflate, the record gives the same page.

@@ -128,11 +128,8 @@ bool StorePageInPageTable(ViewerDocument& document, const PageObjectPage& page, 
     entry->pageRecord = NotStoredMark();
     RecordWriter out;
     const PictureSourceRegistry* sources = document.content ? &document.content->pictureSources : nullptr;
-    if (!WritePageRecord(page, static_cast<uint32_t>(number), out, sources, SubRecordDeflate::Deferred) ||
-        out.failed() || out.size() <= kQdxRecordHeaderBytes)
-        return false;
-    const std::span<const uint8_t> payload = out.bytes().subspan(kQdxRecordHeaderBytes);
-    PageRecordBlock* block = NewRecordBlock(payload, GetEngineState().lastError, cacheWord);
+    if (!WritePagePayload(page, out, sources, SubRecordDeflate::Deferred) || out.size() == 0) return false;
+    PageRecordBlock* block = NewRecordBlock(out.bytes(), GetEngineState().lastError, cacheWord);
     if (!block) return false;
     entry->pageRecord = block;
     entry->undeflatedBytes = block->dataSize;

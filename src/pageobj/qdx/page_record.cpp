@@ -34,12 +34,34 @@ void PutSubRecord(RecordWriter& out, QdxRecordType type, std::span<const uint8_t
     out.PutBytes(raw);
 }
 
+// The sizes' place in a record header: after the type, the flag and the id.
+constexpr size_t kStoredSizeOffset = 6;
+constexpr size_t kRawSizeOffset = 10;
+
+void PutRecordSizes(RecordWriter& out, size_t header, uint32_t stored, uint32_t raw) {
+    out.PutAt(header + kStoredSizeOffset, stored), out.PutAt(header + kRawSizeOffset, raw);
+}
+
+// The body is written in place after its header, and deflated from there when it is to be.
 template <class Fill>
 void SubRecord(RecordWriter& out, QdxRecordType type, SubRecordDeflate deflate, Fill&& fill) {
-    RecordWriter body;
-    fill(body);
-    if (body.failed()) out.Fail();
-    PutSubRecord(out, type, body.bytes(), deflate);
+    const size_t header = out.size();
+    PutRecordHeader(out, type, 0, 0, 0);
+    const size_t start = out.size();
+    fill(out);
+    const size_t raw = out.size() - start;
+    if (raw > UINT32_MAX) return out.Fail();
+    if (deflate == SubRecordDeflate::Now && DeflatesWhenWritten(type, raw)) {
+        const uint64_t capacity = raw + 12 + raw / 1000;
+        if (auto deflated = DeflateInto(out.bytes().subspan(start), capacity, DeflateEffort::Fastest)) {
+            const uint32_t rawSize = uint32_t(raw) + (deflated->size() == raw ? kEqualSizeMarker : 0);
+            out.Truncate(start);
+            PutRecordSizes(out, header, uint32_t(deflated->size()), rawSize);
+            out.PutBytes(*deflated);
+            return;
+        }
+    }
+    PutRecordSizes(out, header, uint32_t(raw), uint32_t(raw));
 }
 
 void PutPagePayload(const PageObjectPage& page, RecordWriter& out, const PictureSourceRegistry* sources,
@@ -105,10 +127,9 @@ std::optional<QdxRecordHeader> ReadRecordHeader(ByteReader& in) {
 }
 
 bool WritePageRecord(const PageObjectPage& page, uint32_t id, RecordWriter& out,
-                     const PictureSourceRegistry* sources, SubRecordDeflate deflate) {
+                     const PictureSourceRegistry* sources) {
     RecordWriter payload;
-    PutPagePayload(page, payload, sources, deflate);
-    if (payload.failed() || payload.size() > UINT32_MAX) {
+    if (!WritePagePayload(page, payload, sources, SubRecordDeflate::Now)) {
         out.Fail();
         return false;
     }
@@ -116,6 +137,14 @@ bool WritePageRecord(const PageObjectPage& page, uint32_t id, RecordWriter& out,
     PutRecordHeader(out, QdxRecordType::Page, id, length, length);
     out.PutBytes(payload.bytes());
     return true;
+}
+
+bool WritePagePayload(const PageObjectPage& page, RecordWriter& out, const PictureSourceRegistry* sources,
+                      SubRecordDeflate deflate) {
+    const size_t start = out.size();
+    PutPagePayload(page, out, sources, deflate);
+    if (out.size() - start > UINT32_MAX) out.Fail();
+    return !out.failed();
 }
 
 std::optional<uint32_t> WritePageRecord(const PageObjectPage& page, uint32_t id, DataStream& out,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/engine_state.h"
+#include "base/heap.h"
 #include "base/units.h"
 #include "base/zem_try.h"
 #include "frame/document/conversion_driver.h"
@@ -16,6 +17,8 @@
 #include "frame/document/viewer_document.h"
 #include "frame/drawing/page_thumbnails.h"
 #include "kxengine/kxengine.h"
+#include "pageobj/model/marker_objects.h"
+#include "pageobj/qdx/page_record.h"
 
 namespace kx {
 namespace {
@@ -64,6 +67,53 @@ TEST_F(PageCacheTest, KeepsTheRecordsOfAWindowAroundTheCurrentPage) {
         EXPECT_EQ((std::vector<int32_t>{stored.front(), stored.back()}), kept) << asked;
         EXPECT_EQ(static_cast<int32_t>(stored.size()), kept[1] - kept[0] + 1) << asked;
     }
+}
+
+// Whether the record's objects are stored deflated, and the page it reads back as.
+struct StoredPage {
+    bool deflated = false;
+    size_t dataBytes = 0;
+    uint8_t firstByte = 0;
+};
+
+StoredPage ReadStoredPage(const ViewerDocument& document, int32_t number) {
+    const auto& block = *static_cast<const PageRecordBlock*>(document.pageTable[number - 1].pageRecord);
+    ByteReader in(block.data());
+    NextChunk(in);
+    const auto objects = ReadRecordHeader(in);
+    PageObjectDocument content;
+    PageObjectPage page;
+    EXPECT_TRUE(LoadPageRecord(page, ByteReader(block.data()), {content, nullptr})) << number;
+    const auto* data = page.objects.empty() ? nullptr : ObjectAs<PageDataObject>(page.objects[0].get());
+    if (!objects || !data || data->bytes.empty()) return {};
+    return {objects->storedSize < objects->rawSize, data->bytes.size(), data->bytes[0]};
+}
+
+TEST_F(PageCacheTest, TheNewestRecordsWaitForTheirDeflateWithinAShareOfTheHeap) {
+    // Each page's objects take a quarter of the share, so the fourth page deflates the first.
+    const size_t quarter = GetHeapLimit() / 16 / 4;
+    ASSERT_TRUE(document_->resizePageTable(4));
+    const auto store = [&](int32_t n) {
+        PageObjectPage page;
+        ObjectAs<PageDataObject>(page.Append(PageObjectFactory('j')))->bytes.assign(quarter, uint8_t(n));
+        return StorePageInPageTable(*document_, page, n, 0);
+    };
+    for (int32_t n = 1; n <= 3; ++n)
+        ASSERT_TRUE(store(n)) << n;
+    for (int32_t n = 1; n <= 3; ++n)
+        EXPECT_FALSE(ReadStoredPage(*document_, n).deflated) << n;
+    ASSERT_TRUE(store(4));
+    for (int32_t n = 1; n <= 4; ++n) {
+        const StoredPage stored = ReadStoredPage(*document_, n);
+        EXPECT_EQ(stored.deflated, n == 1) << n;
+        EXPECT_EQ(stored.dataBytes, quarter) << n;
+        EXPECT_EQ(stored.firstByte, n) << n;
+    }
+    // A record dropped unread takes its share with it: storing page 1 again deflates nothing more.
+    ReleasePageCacheEntry(*document_, 3, false);
+    ASSERT_TRUE(store(1));
+    EXPECT_FALSE(ReadStoredPage(*document_, 1).deflated);
+    EXPECT_FALSE(ReadStoredPage(*document_, 2).deflated);
 }
 
 TEST_F(PageCacheTest, StoresPicturesOnlyWhenThumbnailsAreOn) {

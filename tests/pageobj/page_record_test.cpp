@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "pageobj/qdx/document_record.h"
 #include "pageobj/qdx/record_compression.h"
 #include "support/qdx_builder.h"
@@ -102,6 +105,34 @@ TEST(PageRecord, SubRecordsOverOneKilobyteAreDeflated) {
         ASSERT_EQ(loaded->objects.size(), 1u);
         EXPECT_EQ(ObjectAs<PageDataObject>(loaded->objects[0].get())->bytes.size(), c.dataBytes);
     }
+}
+
+TEST(PageRecord, ADeferredDeflateStoresWhatTheWriterStoresAtOnce) {
+    PageObjectDocument document;
+    PageObjectPage& page = *document.AddPage();
+    page.header.width = 12240;
+    AddObject<PageAnchor>(page, 'N').name = WString::FromCStr(std::string(700, 'w').c_str());
+    AddObject<PageDataObject>(page, 'j').bytes.assign(5000, 'q');
+    page.images.push_back(std::make_unique<PageImage>());
+    const Vector<uint8_t> picture(2000, 7);
+    ASSERT_TRUE(page.images.back()->CopyData(picture));  // and so does the first image list
+    const auto atOnce = PagePayload(page);
+    RecordWriter out;
+    ASSERT_TRUE(WritePagePayload(page, out, nullptr, SubRecordDeflate::Deferred));
+    const auto deferred = out.bytes();
+    for (const auto& header : SubRecords(deferred))
+        EXPECT_EQ(header.storedSize, header.rawSize) << int(header.type);
+    // Read before its deflate, the record gives the same page.
+    const auto early = Reload(document, deferred);
+    ASSERT_EQ(early->objects.size(), 2u);
+    EXPECT_EQ(ObjectAs<PageDataObject>(early->objects[1].get())->bytes.size(), 5000u);
+    ASSERT_EQ(early->images.size(), 1u);
+    EXPECT_EQ(early->images[0]->Data().size(), 2000u);
+    const auto deflated = DeflateDeferredSubRecords(deferred);
+    ASSERT_TRUE(deflated);
+    EXPECT_TRUE(std::equal(deflated->begin(), deflated->end(), atOnce.begin(), atOnce.end()));
+    EXPECT_FALSE(DeflateDeferredSubRecords(atOnce)) << "nothing is left to deflate";
+    EXPECT_FALSE(DeflateDeferredSubRecords(deferred.first(deferred.size() - 1))) << "a cut record";
 }
 
 TEST(PageRecord, DeflatedSubRecordWithTheRawSizeMarkedReadsBack) {

@@ -26,6 +26,10 @@ constexpr int32_t kMinCachedSide = 10;    // a picture smaller than this is scal
 constexpr int32_t kMaxCachedSide = 3000;  // the longer side of a cached picture at most
 constexpr int kMinSharpenStrength = 60;
 constexpr double kSharpenPerScale = 70.0;  // the strength for a picture kept at the page's size
+// The newest records keep their sub-records undeflated within this share of the heap: a page
+// stored and dropped unread (a text walk, the close) never pays for the deflate, and the oldest
+// are deflated as newer ones come.
+constexpr size_t kUndeflatedHeapShare = 16;
 
 // The stored picture of an entry: this header, then the zlib stream.
 struct CachedImageHeader {
@@ -46,9 +50,54 @@ PageTableEntry* Entry(ViewerDocument& document, int32_t number) {
     return &document.pageTable[number - 1];
 }
 
-void FreeRecord(void*& record) {
-    if (IsStoredRecord(record)) MemFree(record);
-    record = nullptr;
+void FreeRecord(ViewerDocument& document, PageTableEntry& entry) {
+    if (IsStoredRecord(entry.pageRecord)) MemFree(entry.pageRecord);
+    entry.pageRecord = nullptr;
+    document.undeflatedRecordBytes -= entry.undeflatedBytes;
+    entry.undeflatedBytes = 0;
+}
+
+PageRecordBlock* NewRecordBlock(std::span<const uint8_t> payload, int32_t loadStatus, uint32_t cacheWord) {
+    auto* block = static_cast<PageRecordBlock*>(TryMemAlloc(kBlockHeaderBytes + payload.size()));
+    if (!block) return nullptr;
+    *block = {.headerSize = kBlockHeaderBytes,
+              .dataSize = static_cast<uint32_t>(payload.size()),
+              .loadStatus = loadStatus,
+              .cacheWord = cacheWord};
+    std::memcpy(reinterpret_cast<uint8_t*>(block) + kBlockHeaderBytes, payload.data(), payload.size());
+    return block;
+}
+
+// Gives the entry's record its deflated sub-records. A record that cannot be had deflated (no room
+// for the new block) stays as it is, which reads the same.
+void DeflateRecord(ViewerDocument& document, PageTableEntry& entry) {
+    auto* block = static_cast<PageRecordBlock*>(entry.pageRecord);
+    if (auto deflated = DeflateDeferredSubRecords(block->data())) {
+        if (auto* replacement = NewRecordBlock(*deflated, block->loadStatus, block->cacheWord)) {
+            MemFree(block);
+            entry.pageRecord = replacement;
+        }
+    }
+    document.undeflatedRecordBytes -= entry.undeflatedBytes;
+    entry.undeflatedBytes = 0;
+}
+
+PageTableEntry* OldestUndeflated(ViewerDocument& document) {
+    PageTableEntry* oldest = nullptr;
+    for (int32_t i = 0; i < document.pageTableEntries; ++i) {
+        PageTableEntry& entry = document.pageTable[i];
+        if (entry.undeflatedBytes && (!oldest || entry.storeSerial < oldest->storeSerial)) oldest = &entry;
+    }
+    return oldest;
+}
+
+void KeepUndeflatedRecordsWithinShare(ViewerDocument& document) {
+    const size_t share = GetHeapLimit() / kUndeflatedHeapShare;
+    while (document.undeflatedRecordBytes > share)
+        if (PageTableEntry* oldest = OldestUndeflated(document))
+            DeflateRecord(document, *oldest);
+        else
+            document.undeflatedRecordBytes = 0;
 }
 
 }  // namespace
@@ -75,22 +124,18 @@ bool StorePageInPageTable(ViewerDocument& document, const PageObjectPage& page, 
                           uint32_t cacheWord) {
     if (!RecordPageSize(document, page, number)) return false;
     PageTableEntry* entry = Entry(document, number);
-    FreeRecord(entry->pageRecord);
+    FreeRecord(document, *entry);
     entry->pageRecord = NotStoredMark();
     RecordWriter out;
     const PictureSourceRegistry* sources = document.content ? &document.content->pictureSources : nullptr;
-    if (!WritePageRecord(page, static_cast<uint32_t>(number), out, sources) || out.failed() ||
-        out.size() <= kQdxRecordHeaderBytes)
-        return false;
-    const std::span<const uint8_t> payload = out.bytes().subspan(kQdxRecordHeaderBytes);
-    auto* block = static_cast<PageRecordBlock*>(TryMemAlloc(kBlockHeaderBytes + payload.size()));
+    if (!WritePagePayload(page, out, sources, SubRecordDeflate::Deferred) || out.size() == 0) return false;
+    PageRecordBlock* block = NewRecordBlock(out.bytes(), GetEngineState().lastError, cacheWord);
     if (!block) return false;
-    *block = {.headerSize = kBlockHeaderBytes,
-              .dataSize = static_cast<uint32_t>(payload.size()),
-              .loadStatus = GetEngineState().lastError,
-              .cacheWord = cacheWord};
-    std::memcpy(reinterpret_cast<uint8_t*>(block) + kBlockHeaderBytes, payload.data(), payload.size());
     entry->pageRecord = block;
+    entry->undeflatedBytes = block->dataSize;
+    entry->storeSerial = ++document.recordsStored;
+    document.undeflatedRecordBytes += block->dataSize;
+    KeepUndeflatedRecordsWithinShare(document);
     return true;
 }
 
@@ -102,7 +147,7 @@ void ReleasePageCacheEntry(ViewerDocument& document, int32_t number, bool keepRe
         entry->thumbnail = nullptr;
         entry->thumbnailFailures = 0;
     }
-    if (!keepRecord && IsStoredRecord(entry->pageRecord)) FreeRecord(entry->pageRecord);
+    if (!keepRecord && IsStoredRecord(entry->pageRecord)) FreeRecord(document, *entry);
 }
 
 void ReleaseDistantPages(ViewerDocument& document, int32_t number) {

@@ -76,6 +76,7 @@ bool ViewerDocument::resizePageTable(int32_t count) {
         MemFree(pageTable);
         pageTable = nullptr;
         pageTableEntries = pageTableCount = 0;
+        undeflatedRecordBytes = 0;
         return true;
     }
     if (pageTable && count <= pageTableEntries) {
@@ -89,9 +90,11 @@ bool ViewerDocument::resizePageTable(int32_t count) {
     for (int32_t i = 0; i < entries; ++i)
         new (&table[i]) PageTableEntry{};
     const int32_t kept = pageTable ? std::min(pageTableEntries, pageTableCount) : 0;
+    undeflatedRecordBytes = 0;
     for (int32_t i = 0; i < kept; ++i) {
         table[i] = pageTable[i];
         table[i].pageWidth = table[i].pageHeight = 0;
+        undeflatedRecordBytes += table[i].undeflatedBytes;
     }
     MemFree(pageTable);
     pageTable = table;

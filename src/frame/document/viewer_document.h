@@ -50,6 +50,10 @@ struct PageTableEntry {
     int32_t thumbnailFailures = 0;
     int32_t pageWidth = 0;
     int32_t pageHeight = 0;
+    // The size of a record whose sub-records wait for their deflate (0 once deflated or none), and
+    // when it was stored, as a count of stores: the oldest is deflated first.
+    uint32_t undeflatedBytes = 0;
+    uint32_t storeSerial = 0;
 };
 
 // Which way the view last scrolled (draw order only).
@@ -124,6 +128,8 @@ class ViewerDocument : public HeapObject {
     PageTableEntry* pageTable = nullptr;
     int32_t pageTableEntries = 0;
     int32_t pageTableCount = 0;
+    size_t undeflatedRecordBytes = 0;  // the sum of the entries' undeflatedBytes
+    uint32_t recordsStored = 0;
     uint8_t mode = 0;
     int32_t rotation = 0;
     int32_t zoom = 100;  // percent

@@ -42,6 +42,7 @@ struct Run {
     size_t end = 0;    // the first unit not taken
     bool more = false;
     Point corner{INT32_MAX, INT32_MAX};  // smallest left and top of the boxes it took from, pixels
+    int32_t cornerObject = INT32_MIN;    // the box that last gave the corner: its units add nothing
 };
 
 class RunCollector {
@@ -286,6 +287,7 @@ class RunCollector {
                 run.text.clear();
                 run.first = i;
                 run.corner = {INT32_MAX, INT32_MAX};
+                run.cornerObject = INT32_MIN;
             }
             run.text.push_back(units[i].unit);
             if (!units.grid()) NoteCorner(units[i], run);
@@ -314,6 +316,8 @@ class RunCollector {
     }
 
     void NoteCorner(const PageUnit& unit, Run& run) const {
+        if (unit.place.object == run.cornerObject) return;
+        run.cornerObject = unit.place.object;
         const ObjectBounds b = Box(unit)->Placement(IsReflowMode(doc_));
         const int32_t dpiX = doc_.dpiX ? doc_.dpiX : 96, dpiY = doc_.dpiY ? doc_.dpiY : 96;
         run.corner.x = std::min(run.corner.x, TwipsToPixels(b.left, doc_.zoom, dpiX));

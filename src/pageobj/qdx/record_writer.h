@@ -6,6 +6,7 @@
 // test failed() once at the end.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <concepts>
 #include <cstdint>
@@ -27,6 +28,14 @@ class RecordWriter {
     void Put(Int value) {
         StoreLittleEndian(Room(sizeof(Int)), value);
     }
+    // Writes over bytes already written, `at` bytes from the start.
+    template <std::integral Int>
+    void PutAt(size_t at, Int value) {
+        if (at > size_ || size_ - at < sizeof(Int)) return Fail();
+        StoreLittleEndian(block_.get() + at, value);
+    }
+    // Drops what was written after the first `size` bytes.
+    void Truncate(size_t size) { size_ = std::min(size, size_); }
     // Writes n as a count of type Int; fails when it does not fit.
     template <std::integral Int>
     void PutCount(size_t n) {

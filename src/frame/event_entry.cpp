@@ -138,8 +138,7 @@ EntryResult HandleTick(const KxTimerEvent& tick, KxResultCallback callback) {
         const uint32_t slice =
             TickSlice(BGetElapsedTime(frame.lastActivityTick), frame.backgroundLoading, frame.reducedFrame());
         if (frame.backgroundLoading && !frame.reducedFrame())
-            SendProgress(KX_EVENT_TIMER, callback, static_cast<int32_t>(frame.progressSource),
-                         KX_RESULT_PROGRESS, -1);
+            SendJobProgress(KX_EVENT_TIMER, callback, static_cast<int32_t>(frame.progressSource), -1);
         scheduler.runBackgroundTasks(slice);
         if (scheduler.finalisePending) {
             HonourFinaliseRequest(callback);

@@ -23,6 +23,7 @@ namespace kx {
 namespace {
 
 std::vector<int> gKinds;
+std::vector<int> gProgress;  // the percentages of the progress results, in order
 std::vector<int> gInfoCodes;
 int gFailure = 0;
 int gPageCount = 0;
@@ -30,7 +31,10 @@ std::optional<std::string> gRun;  // the last text run's text
 std::vector<uint16_t> gScreen;    // the last screen's pixels
 
 void Listener(const KxResultEvent* result) {
-    if (result->nType == KX_RESULT_PROGRESS) return;  // one per tick; how many is not the point
+    if (result->nType == KX_RESULT_PROGRESS) {  // kept apart: how many is not the point elsewhere
+        gProgress.push_back(static_cast<const KxProgressResult*>(result->payload)->percent);
+        return;
+    }
     gKinds.push_back(result->nType);
     if (result->nType == KX_RESULT_LOAD_FAIL)
         gFailure = static_cast<const _tagVELLOPENRESULT*>(result->payload)->status;
@@ -104,6 +108,7 @@ class DocumentOpenTest : public ::testing::Test {
   protected:
     void SetUp() override {
         gKinds.clear();
+        gProgress.clear();
         gInfoCodes.clear();
         gScript = Script{};
         gFailure = gPageCount = 0;
@@ -228,6 +233,19 @@ TEST_F(DocumentOpenTest, CancelStopsAReaderMidLoad) {
     Open();
     Tick();
     EXPECT_TRUE(std::find(gKinds.begin(), gKinds.end(), KX_RESULT_LOAD_COMPLETE) != gKinds.end());
+}
+
+// The host hears the open's progress as it moves, and last that the open is done: a tick that
+// finds it where the last one left it tells the host nothing.
+TEST_F(DocumentOpenTest, ProgressIsToldOnlyWhenItMoves) {
+    gScript.yieldsWhileOpening = 2000;
+    Open();
+    Tick();
+    ASSERT_TRUE(std::find(gKinds.begin(), gKinds.end(), KX_RESULT_LOAD_COMPLETE) != gKinds.end());
+    ASSERT_FALSE(gProgress.empty());
+    EXPECT_EQ(gProgress.back(), 100);
+    for (size_t i = 1; i < gProgress.size(); ++i)
+        EXPECT_NE(gProgress[i], gProgress[i - 1]) << "progress result " << i << " of " << gProgress.size();
 }
 
 // A long request goes to the request task; what is posted while it runs is queued

@@ -217,6 +217,23 @@ TEST_F(ViewGesturesTest, AFlingScrollsWithTheFingerAndStops) {
     EXPECT_EQ(Config().currentPage, 1);
 }
 
+// A fling keeps which way it took the view, which the drawing reads to draw first what comes
+// into view.
+TEST_F(ViewGesturesTest, AFlingNotesTheWayItTookTheView) {
+    Send(kZoomTo, 300, {});
+    Send(kScrollToStart, 0, {});
+    Ticks(100);
+    const ViewerDocument& doc = *GetCurrentDocument();
+    ASSERT_EQ(doc.scrollDirection & kScrollingDown, 0);
+    ASSERT_EQ(Send(kFling, 0, {0, -200}), KX_OK);
+    EXPECT_TRUE(TimedTicksStop());
+    ASSERT_GT(ScreenPos().y, 0);
+    EXPECT_NE(doc.scrollDirection & kScrollingDown, 0) << "the view went down";
+    ASSERT_EQ(Send(kFling, 0, {0, 200}), KX_OK);
+    EXPECT_TRUE(TimedTicksStop());
+    EXPECT_EQ(doc.scrollDirection & kScrollingDown, 0) << "then back up";
+}
+
 TEST_F(ViewGesturesTest, ScrollingPastAPagesEdgeTurnsThePage) {
     // At the fit zoom the page has nowhere to scroll: on past its end is the next page's start.
     ASSERT_EQ(Send(kScrollDown, 0, {}), KX_OK);

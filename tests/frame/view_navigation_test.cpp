@@ -704,6 +704,34 @@ TEST_F(TouchQueryTest, TheContinuousLayoutSendsThePageReadFirst) {
     Close();
 }
 
+// On a screen three pages tall, each page beside the one read is sent as soon as it is drawn,
+// not all of them together once the last is.
+TEST_F(TouchQueryTest, TheContinuousLayoutSendsEachPageBesideAsItIsDrawn) {
+    const std::filesystem::path pages = folder_ / "eight.pdf";
+    ASSERT_TRUE(test::WriteRectanglesPdf(pages, 8));
+    constexpr int kTallScreen = 3 * kScreenHeight;
+    gHeard = Heard{};
+    ASSERT_EQ(test::InitializeEngine({kScreenWidth, kTallScreen, kDpi}, &Listener), KX_OK);
+    ASSERT_EQ(test::OpenDocument(pages, &Listener), KX_OK);
+    RunTimer();
+    ASSERT_TRUE(gHeard.loaded);
+    Send({kLayout, 0, {1}});
+    ViewerDocument& doc = *GetCurrentDocument();
+    ASSERT_TRUE(doc.layout.continuous());
+    gHeard.keepScreens = true;
+    gHeard.screens.clear();
+    Send({kGoTo, 0, {4}});
+    ASSERT_EQ(doc.currentPage, 4);
+    const Rect screen{0, 0, kScreenWidth - 1, kTallScreen - 1};
+    size_t beside = 0;
+    for (size_t i = 0; i < doc.layout.entryCount(); ++i)
+        beside += doc.layout.entry(i)->page != 4 && RectsOverlap(doc.layout.entry(i)->rect, screen);
+    ASSERT_GE(beside, 2u) << "pages beside the one read show";
+    EXPECT_GE(gHeard.screens.size(), 1 + beside)
+        << "a screen for the page read, then one for each page beside it";
+    Close();
+}
+
 // The overview thumbnail shows the page as the view last drew it: switched to the reflowed
 // text, or turned or zoomed in it, the view keeps no picture of the page's own layout for it.
 TEST_F(TouchQueryTest, TheReflowViewKeepsNoOverviewOfThePageLayout) {

@@ -23,9 +23,6 @@ namespace kx {
 
 namespace {
 
-// The percentage last told to the host.
-int32_t gLastPercent = -1;
-
 constexpr int32_t kSlideShowGestureTypes[] = {12, 13, 14, 21, 22, 23, 24, 27};
 constexpr int32_t kGestureEndPhase = 2;
 // UTF-8 takes at most three bytes for a UTF-16 unit, and the NUL.
@@ -196,9 +193,9 @@ void EnsureDefaultCharFormat(PageObjectDocument& content) {
 }
 
 bool ComputeProgressPercent(const ProgressJob& job, int32_t& percent) {
-    const EngineState& state = GetEngineState();
+    EngineState& state = GetEngineState();
     const int64_t total = state.progressTotal, done = state.progressDone;
-    int64_t p = gLastPercent;
+    int64_t p = state.progressMark;
     switch (GetFrameContext().progressSource) {
         case ProgressSource::BackgroundConversion:
             if (state.convertJobState != ConvertJobState::Busy &&
@@ -223,8 +220,8 @@ bool ComputeProgressPercent(const ProgressJob& job, int32_t& percent) {
             break;
     }
     percent = static_cast<int32_t>(std::clamp<int64_t>(p, 0, 100));
-    if (percent == gLastPercent) return false;
-    gLastPercent = percent;
+    if (percent == state.progressMark) return false;
+    state.progressMark = percent;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "frame/document/document_reader.h"
 #include "frame/document/frame_accessors.h"
 #include "frame/document/frame_context.h"
+#include "frame/document/print_job.h"
 #include "frame/document/viewer_document.h"
 
 namespace kx {
@@ -53,6 +54,20 @@ void SendProgress(int32_t source, KxResultCallback callback, int32_t value, KxRe
     if (counter != -1) state.progressTotal = state.progressDone = counter;
     KxProgressResult progress{.source = value, .unused = 0, .percent = ProgressPercent(state)};
     SendResult(callback, source, kind, 0, &progress);
+}
+
+void SendJobProgress(int32_t source, KxResultCallback callback, int32_t value, int32_t counter) {
+    EngineState& state = GetEngineState();
+    if (counter != -1) state.progressTotal = state.progressDone = counter;
+    const PrintJobStatus& print = GetPrintJobStatus();
+    const ViewerDocument* document = GetCurrentDocument();
+    const ProgressJob job{.firstPage = print.firstPage,
+                          .lastPage = print.lastPage,
+                          .currentPage = document ? document->currentPage : 0};
+    int32_t percent = 0;
+    if (!ComputeProgressPercent(job, percent)) return;
+    KxProgressResult progress{.source = value, .unused = 0, .percent = percent};
+    SendResult(callback, source, KX_RESULT_PROGRESS, 0, &progress);
 }
 
 void SendLoadResult(int32_t source, KxResultCallback callback, KxResultKind kind) {

@@ -29,6 +29,10 @@ void SendCloseDoc(int32_t source, KxResultCallback callback);
 // Kinds 2 and 3. A counter other than -1 first sets both progress counters.
 void SendProgress(int32_t source, KxResultCallback callback, int32_t value, KxResultKind kind,
                   int32_t counter);
+// Kind 3 for the job under way, as far as it has come (a print over the pages of its range): sent
+// only when the percentage moved since the host last heard it. A counter other than -1 first sets
+// both progress counters.
+void SendJobProgress(int32_t source, KxResultCallback callback, int32_t value, int32_t counter);
 // Kinds 4 and 5; a failure carries the last error, handed out once.
 void SendLoadResult(int32_t source, KxResultCallback callback, KxResultKind kind);
 void NotifyPageMove(int32_t source, KxResultCallback callback, int32_t code, int32_t page, int32_t pageCount);

@@ -32,6 +32,15 @@ ViewerDocument::ViewerDocument() {
     ClearGesture();
 }
 
+void ViewerDocument::NoteScrollDirection(int32_t dx, int32_t dy) {
+    const auto follow = [&](int32_t d, uint8_t bit) {
+        if (d < 0) scrollDirection &= static_cast<uint8_t>(~bit);
+        if (d > 0) scrollDirection |= bit;
+    };
+    follow(dx, kScrollingRight);
+    follow(dy, kScrollingDown);
+}
+
 ViewerDocument::~ViewerDocument() {
     ClearGesture();
     GetEngineState().engineOptions = engineOptions;

@@ -171,6 +171,8 @@ class ViewerDocument : public HeapObject {
     // Which way the view last moved, ScrollDirection bits: the continuous layout draws the pages
     // coming into view first.
     uint8_t scrollDirection = 0;
+    // The view moved by (dx, dy): each axis it moved along takes the way it went.
+    void NoteScrollDirection(int32_t dx, int32_t dy);
     GridScrollState grid;
     Vector<PageObjectPage*> masterPages;  // borrowed from the reader's content
     int32_t previousZoom = 100;

@@ -156,8 +156,8 @@ int RunOpen(const OpenSteps& steps, bool kindKnown) {
     if (!loaded) return 0;
     state.progressDone = state.progressTotal;
     if (GetFrameContext().backgroundLoading)
-        SendProgress(KX_EVENT_TIMER, steps.callback, static_cast<int32_t>(GetFrameContext().progressSource),
-                     KX_RESULT_PROGRESS, kProgressComplete);
+        SendJobProgress(KX_EVENT_TIMER, steps.callback,
+                        static_cast<int32_t>(GetFrameContext().progressSource), kProgressComplete);
     return 1;
 }
 

@@ -383,6 +383,7 @@ bool GestureScrollStep(ViewerDocument& doc, const EngineRequest& request) {
     const Point after = GetScrollPosition(doc);
     gesture.accumulated.x += after.x - before.x;
     gesture.accumulated.y += after.y - before.y;
+    doc.NoteScrollDirection(after.x - before.x, after.y - before.y);
     // A fling that meets the edge is over; a held key waits for the host to let go.
     if (!moved && gesture.type == static_cast<int32_t>(GestureType::Fling)) ClearGesture();
     if (moved) ShowCachedPicturesWhileScrolling(doc);

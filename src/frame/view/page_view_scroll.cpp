@@ -125,12 +125,7 @@ Point PageView::ScrollDeltaForRequest(const ScrollRequest& request) const {
 int PageView::OnScroll(const ScrollRequest& request) {
     const Point delta = ScrollDeltaForRequest(request);
     if (delta.x == 0 && delta.y == 0) return 0;
-    auto follow = [&](int32_t d, uint8_t bit) {
-        if (d < 0) doc_.scrollDirection &= static_cast<uint8_t>(~bit);
-        if (d > 0) doc_.scrollDirection |= bit;
-    };
-    follow(delta.x, kScrollingRight);
-    follow(delta.y, kScrollingDown);
+    doc_.NoteScrollDirection(delta.x, delta.y);
     ScrollBy(delta.x, delta.y);
     ChooseCurrentPage();
     return 1;

@@ -89,20 +89,23 @@ Vector<ConnectorRule> ReadSolverContainer(std::span<const uint8_t> stream, const
     return rules;
 }
 
-// The first SlidePersistAtom of the deck's first list of that kind for which `match` holds.
+// The first SlidePersistAtom for which `match` holds in the deck's list of that kind: the first
+// list of the kind that holds any, as the slide lists are read.
 template <class Match>
 std::optional<SlidePersistAtom> FindListedPage(std::span<const uint8_t> stream, const RecordIndex& document,
                                                SlideListInstance kind, Match&& match) {
     for (const PptRecordHeader& list : document.entries()) {
         if (!list.is(RecordType::SlideListWithText) || SlideListInstance{list.instance} != kind) continue;
         std::optional<SlidePersistAtom> found;
+        bool listed = false;
         ForEachPptChild(stream, list, [&](const PptRecordHeader& atom) {
             if (!atom.is(RecordType::SlidePersistAtom)) return true;
+            listed = true;
             const SlidePersistAtom persist = ReadSlidePersistAtom(stream, atom);
             if (match(persist)) found = persist;
             return !found;
         });
-        return found;
+        if (listed) return found;
     }
     return std::nullopt;
 }

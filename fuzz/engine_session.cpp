@@ -26,6 +26,9 @@ constexpr long kTickLimit = 1'000'000;
 // and the close must end it cleanly.
 constexpr auto kStepTime = std::chrono::milliseconds(400);
 constexpr int kSecondPage = 2;
+// The slides whose notes each input is asked for, and a buffer that long notes do not fit.
+constexpr int kNotesSlides = 3;
+constexpr int kShortNotesBytes = 16;
 
 struct Listener {
     bool timerRunning = false;
@@ -80,6 +83,17 @@ bool Unanswered() {
 }
 bool Always() {
     return true;
+}
+
+// The host's notes queries, for the first slides and one slide past them, into a buffer the notes
+// fit and one they may not.
+void AskSlideNotes() {
+    static char notes[4 * 65536 + 1];
+    for (int slide = 0; slide <= kNotesSlides; ++slide) {
+        DvGetSlideNoteStringLength(slide);
+        DvGetSlideNoteString(notes, kShortNotesBytes, slide);
+        DvGetSlideNoteString(notes, sizeof notes, slide);
+    }
 }
 
 }  // namespace
@@ -146,6 +160,7 @@ void CloseDocument() {
 
 void OpenDrawAndClose(const char* path) {
     if (OpenDocument(path)) {
+        AskSlideNotes();
         KxWordEvent turn{};
         turn.type = KX_EVENT_GO_TO_PAGE;
         turn.words[0] = kSecondPage;

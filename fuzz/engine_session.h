@@ -1,7 +1,8 @@
 // The host half of the document fuzzers: the engine is started once, on a small heap and a small
-// screen, and each input is opened from a scratch file, drawn, turned to its second page and
-// closed, as a phone application would, through the public events alone. Each step gets a short
-// time, after which the next one is posted over whatever the engine is still doing.
+// screen, and each input is opened from a scratch file, drawn, asked for its slide notes, turned to
+// its second page and closed, as a phone application would, through the public events and queries
+// alone. Each step gets a short time, after which the next one is posted over whatever the engine
+// is still doing.
 #pragma once
 
 #include <cstddef>
@@ -23,8 +24,9 @@ bool OpenDocument(const char* path);
 void PostAndRun(const void* event);
 // Closes the document; an engine that asked to be taken down is started again.
 void CloseDocument();
-// Opens the file, ticks until the engine has drawn the first screen, moves to the second page,
-// then closes the document. Whatever the file holds, the engine must be ready for the next one.
+// Opens the file, ticks until the engine has drawn the first screen, asks for the notes of the
+// first slides, moves to the second page, then closes the document. Whatever the file holds, the engine must
+// be ready for the next one.
 void OpenDrawAndClose(const char* path);
 
 }  // namespace kx::fuzz

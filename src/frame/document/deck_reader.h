@@ -25,6 +25,10 @@ class DeckReader : public DocumentReader {
         PresentationDocument* document = CurrentPresentation();
         return document ? document->pageCount : 0;
     }
+    WString slideNotes(int32_t slide) override {
+        PresentationDocument* document = CurrentPresentation();
+        return document ? document->slideNotes(slide) : WString{};
+    }
 
   protected:
     // Records `code` as the engine's last error, and answers it.

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 
+#include "base/wstring.h"
 #include "frame/document/document_kind.h"
 
 namespace kx {
@@ -74,8 +74,10 @@ class DocumentReader {
     virtual int32_t pageCount() = 0;
     // 1 when request.pageObject was filled, else a negative code.
     virtual int loadPage(PageLoadRequest& request) = 0;
-    // The notes text of a slide (1-based), UTF-16; empty when it has none.
-    virtual std::span<const uint16_t> slideNotes(int32_t /*slide*/) { return {}; }
+    // The notes text of a slide (1-based), read when asked; empty when it has none. The frame
+    // asks on the host's stack while a page's conversion may wait at a yield point, so it may
+    // neither yield nor change what that conversion reads. Only presentations have notes.
+    virtual WString slideNotes(int32_t /*slide*/) { return {}; }
 };
 
 // The reader of a category, or null when the engine has none for it.

@@ -9,6 +9,7 @@
 #include "base/allocator.h"
 #include "base/engine_state.h"
 #include "base/geometry.h"
+#include "base/wstring.h"
 #include "frame/document/document_reader.h"
 #include "frame/document/engine_request.h"
 #include "frame/document/overview_state.h"
@@ -74,6 +75,13 @@ struct GridScrollState {
     int32_t maxFirstRow = 0;  // the largest first row and column that still fill the view
     int32_t maxFirstColumn = 0;
 };
+
+// The notes text of one slide, kept once the host has asked for it.
+struct SlideNote {
+    int32_t key = 0;  // the slide, 1-based
+    WString text;
+};
+using SlideNoteList = Vector<SlideNote>;
 
 // The page table grows by this many entries beyond what is asked.
 inline constexpr int32_t kPageTableSlack = 512;
@@ -182,6 +190,8 @@ class ViewerDocument : public HeapObject {
     int32_t rememberedZoom = 0;  // the zoom before the screen turned away; 0 none
     bool holdZoom = false;
     ViewLayout layout;  // where the pages stand on the screen (PageView works on it)
+    // The notes of the slides the host asked about (FindSlideNote).
+    SlideNoteList slideNotes;
     // The highlight lines the host added, and how they are drawn.
     Vector<HighlightRecord> highlights;
     int32_t nextHighlightId = 0;

@@ -71,14 +71,20 @@ KxPdfBookmarkRecord* MakeRecords(const std::vector<PdfOutlineEntry>& entries) {
     return records;
 }
 
-// The ready document's note for the slide; empty when it has none.
-std::span<const uint16_t> FindSlideNote(int slide) {
-    ViewerDocument* doc = GetCurrentDocument();
-    if (!IsDocumentReady() || !doc || !doc->reader) return {};
-    return doc->reader->slideNotes(slide);
-}
-
 }  // namespace
+
+WString FindSlideNote(ViewerDocument& doc, int32_t key) {
+    for (const SlideNote& note : doc.slideNotes)
+        if (note.key == key) return note.text;
+    if (!doc.reader || key < 1 || key > doc.reader->pageCount()) return {};
+    // The reader's notes are read once, without a yield; a failed allocation keeps nothing.
+    WString text;
+    const bool read = RunNonCancellable([&] {
+        text = doc.reader->slideNotes(key);
+        doc.slideNotes.push_back({.key = key, .text = text});
+    });
+    return read ? text : WString{};
+}
 
 void GetPdfOutlineList(uint32_t handle, int32_t* count, KxPdfBookmarkRecord** records) {
     if (!count || !records) return;
@@ -119,15 +125,29 @@ void DvReleasePDFBookmarkList(int32_t count, KxPdfBookmarkRecord* records) {
 }
 
 int DvGetSlideNoteStringLength(int slide) {
-    return static_cast<int>(kx::FindSlideNote(slide).size());
+    kx::ViewerDocument* doc = kx::GetCurrentDocument();
+    if (!kx::IsDocumentReady() || !doc) return 0;
+    return static_cast<int>(kx::FindSlideNote(*doc, slide).Length());
 }
 
 int DvGetSlideNoteString(char* buffer, int size, int slide) {
-    const std::span<const uint16_t> notes = kx::FindSlideNote(slide);
-    if (!buffer || size <= 0 || notes.empty()) return 0;
-    const int written = BWideCharToMultiByte(kx::kUtf8CodePage, notes.data(), static_cast<int>(notes.size()),
-                                             buffer, size - 1);
-    if (written <= 0 || written >= size) return 0;
-    buffer[written] = 0;
-    return 1;
+    kx::ViewerDocument* doc = kx::GetCurrentDocument();
+    if (!buffer || size <= 0 || !kx::IsDocumentReady() || !doc) return 0;
+    const kx::WString notes = kx::FindSlideNote(*doc, slide);
+    if (notes.IsEmpty()) return 0;
+    // Converted aside, so that notes that do not fit leave the caller's buffer as it was. The
+    // converter fills the whole block when the text is longer: only a shorter text leaves room for
+    // the terminating 0.
+    auto* converted = static_cast<char*>(kx::TryMemAlloc(static_cast<size_t>(size)));
+    if (!converted) return 0;
+    const int written =
+        BWideCharToMultiByte(kx::kUtf8CodePage, reinterpret_cast<const uint16_t*>(notes.Units()),
+                             static_cast<int>(notes.Length()), converted, size);
+    const bool fits = written > 0 && written < size;
+    if (fits) {
+        std::memcpy(buffer, converted, static_cast<size_t>(written));
+        buffer[written] = 0;
+    }
+    kx::MemFree(converted);
+    return fits ? 1 : 0;
 }

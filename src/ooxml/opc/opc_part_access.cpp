@@ -121,6 +121,12 @@ int8_t OpcParseSlideLayoutPart(OpcPackage& package, const SaxRootFrame& root, st
     return ParseTarget(package, Find(RelationshipsOf(slide), Type::SlideLayout), root, false);
 }
 
+int8_t OpcParseNotesSlidePart(OpcPackage& package, const SaxRootFrame& root, std::string_view slideRId) {
+    const OpcPart* slide =
+        TargetOf(package, Find(RelationshipsOf(MainDocument(package)), Type::Slide, slideRId));
+    return ParseTarget(package, Find(RelationshipsOf(slide), Type::NotesSlide), root, false);
+}
+
 int8_t OpcParseMasterThemePart(OpcPackage& package, const SaxRootFrame& root, std::string_view masterRId) {
     const OpcPart* master =
         TargetOf(package, Find(RelationshipsOf(MainDocument(package)), Type::SlideMaster, masterRId));

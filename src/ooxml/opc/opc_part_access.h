@@ -38,6 +38,8 @@ int8_t OpcParseSlidePart(OpcPackage& package, const SaxRootFrame& root, std::str
 int8_t OpcParseSlideMasterPart(OpcPackage& package, const SaxRootFrame& root, std::string_view rId);
 // The first slideLayout of the slide with that Id.
 int8_t OpcParseSlideLayoutPart(OpcPackage& package, const SaxRootFrame& root, std::string_view slideRId);
+// The notes slide of the slide with that Id.
+int8_t OpcParseNotesSlidePart(OpcPackage& package, const SaxRootFrame& root, std::string_view slideRId);
 // The first theme of the slide master with that Id.
 int8_t OpcParseMasterThemePart(OpcPackage& package, const SaxRootFrame& root, std::string_view masterRId);
 int8_t OpcParseTableStylesPart(OpcPackage& package, const SaxRootFrame& root);

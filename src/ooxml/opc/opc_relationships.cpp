@@ -21,6 +21,7 @@ constexpr SaxNameTable kRelationshipTypeNames{{
     {"slide", OpcRelationshipType::Slide},
     {"slideLayout", OpcRelationshipType::SlideLayout},
     {"slideMaster", OpcRelationshipType::SlideMaster},
+    {"notesSlide", OpcRelationshipType::NotesSlide},
     {"tableStyles", OpcRelationshipType::TableStyles},
     {"image", OpcRelationshipType::Image},
     {"hyperlink", OpcRelationshipType::Hyperlink},

@@ -33,6 +33,7 @@ enum class OpcRelationshipType {
     Slide,
     SlideLayout,
     SlideMaster,
+    NotesSlide,
     TableStyles,
     Image,
     Hyperlink,

@@ -46,6 +46,9 @@ class PptDeck {
     // Reads the slide lists for slide `slide` (1-based, at most the slide count) and parses the
     // slide into the model; false when it cannot be read.
     virtual bool parseSlide(int32_t slide, SlideModel& model) = 0;
+    // The notes text of slide `slide` (1-based), read from the document when asked and never kept;
+    // empty when the slide has none. It changes nothing that the slides' conversion reads.
+    virtual WString slideNotes(int32_t slide) = 0;
 
     // The file behind the deck is closed between requests; a deck read into memory needs none.
     virtual bool fileIsOpen() const = 0;

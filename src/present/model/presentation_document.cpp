@@ -61,6 +61,11 @@ int PresentationDocument::loadSlideContent(int32_t, int32_t, PptxSlideLoadResult
     return 0;
 }
 
+WString PresentationDocument::slideNotes(int32_t slide) {
+    if (!deck_ || slide < 1 || slide > pageCount) return {};
+    return deck_->slideNotes(slide);
+}
+
 PageObjectPage* PresentationDocument::findPage(int32_t masterId) const {
     for (const PageObjectPagePtr& page : builder_->Document().masterPages)
         if (page && page->header.masterId == masterId) return page.get();

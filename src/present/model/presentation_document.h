@@ -50,6 +50,9 @@ class PresentationDocument : public HeapObject {
     virtual int loadPresentation();
     virtual int convertMasters();
     virtual int loadSlideContent(int32_t page, int32_t secondPage, PptxSlideLoadResult& result);
+    // The notes text of a slide (1-based), empty when it has none (SlideNotesText gives its form).
+    // The binary deck reads it; the package reader has its own.
+    virtual WString slideNotes(int32_t slide);
 
     PageObjectPage* findPage(int32_t masterId) const;
     // Master pages go to the page-object document, whose pages the view draws beneath slides.

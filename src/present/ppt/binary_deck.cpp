@@ -15,6 +15,7 @@
 #include "present/ppt/shape_records.h"
 #include "present/ppt/shape_text.h"
 #include "present/ppt/slide_drawing.h"
+#include "present/ppt/slide_notes.h"
 
 namespace kx {
 
@@ -177,6 +178,10 @@ class BinaryDeck final : public PptDeck {
         if (!entry || !entry->read) return false;
         parseEntry(0, SlideListKind::Slides, model, requested);
         return true;
+    }
+
+    WString slideNotes(int32_t slide) override {
+        return slide > 0 ? ReadSlideNotes(*deck_, uint32_t(slide)) : WString{};
     }
 
     bool fileIsOpen() const override { return deck_->fileIsOpen(); }

@@ -152,6 +152,12 @@ class PptPresentation : public HeapObject {
     // `header` when one is given. False when the entry cannot be found in the stream.
     bool seekSelectedEntry(ByteReader& in, PptRecordHeader* header) const;
 
+    // The notes page of slide `slide` (1-based, in the slide list): the Notes container that the
+    // notes id of the slide's SlideAtom names through the notes list and the persist directory,
+    // taken only when its NotesAtom names the slide back. Nothing when the slide has no notes.
+    // Reads the stream alone, so that it may run while a slide's conversion waits.
+    std::optional<SlideEntry> notesPageOf(uint32_t slide) const;
+
     // Whether the record at the Document's offset is the Document. With a header given, the
     // header is copied and `in` stays after it; else `in` is back at the record's start (or where
     // it was, for another record).
@@ -203,6 +209,9 @@ class PptPresentation : public HeapObject {
     void readHyperlinks();
     std::optional<PptRecordHeader> drawingGroupContainer() const;
     bool readEntry(SlideEntry& entry);
+    // The container that the persist directory gives for `persistId`, when it is a container of
+    // type `type` lying within the stream.
+    std::optional<PptRecordHeader> persistContainer(uint32_t persistId, RecordType type) const;
     void takeMasterStyles(SlideEntry& entry);
 
     std::unique_ptr<OleFile> file_;

@@ -651,6 +651,22 @@ std::optional<HeaderFooterField> ReadPlaceholderFields(std::span<const uint8_t> 
     return field;
 }
 
+std::optional<TextAtoms> FindTextAtoms(std::span<const uint8_t> stream, uint32_t begin, uint32_t end) {
+    const TextGroup group{.begin = begin, .end = end};
+    auto header = FindIn(stream, group, RecordType::TextHeaderAtom);
+    if (!header) return std::nullopt;
+    ByteReader headerBody = PptRecordBody(stream, *header);
+    uint32_t textType = headerBody.u32();
+    if (textType > kTextTypeLimit) textType = uint32_t(PptTextType::Other);
+    const TextGroup body{.begin = header->end(), .end = end};
+    auto atom = FindIn(stream, body, RecordType::TextCharsAtom);
+    if (auto bytes = FindIn(stream, body, RecordType::TextBytesAtom);
+        bytes && (!atom || bytes->position < atom->position))
+        atom = bytes;
+    if (!atom) return std::nullopt;
+    return TextAtoms{.textType = textType, .header = *header, .characters = *atom};
+}
+
 void ReadShapeText(ShapeTextContext& context, const ShapeRecord& record, const ShapePropertyTable& properties,
                    SlideShape& shape) {
     if (!record.hasFsp) return;
@@ -663,22 +679,15 @@ void ReadShapeText(ShapeTextContext& context, const ShapeRecord& record, const S
     auto located = ReadTextRecord(context, record);
     if (!located) return;
     const TextGroup& group = located->group;
-    auto header = FindIn(stream, group, RecordType::TextHeaderAtom);
-    if (!header) return;
-    ByteReader headerBody = PptRecordBody(stream, *header);
-    uint32_t textType = headerBody.u32();
-    if (textType > kTextTypeLimit) textType = uint32_t(PptTextType::Other);
-    const TextGroup body{.begin = header->end(), .end = group.end};
-    auto atom = FindIn(stream, body, RecordType::TextCharsAtom);
-    if (auto bytes = FindIn(stream, body, RecordType::TextBytesAtom);
-        bytes && (!atom || bytes->position < atom->position))
-        atom = bytes;
-    if (!atom) return;
+    const auto atoms = FindTextAtoms(stream, group.begin, group.end);
+    if (!atoms) return;
+    const uint32_t textType = atoms->textType;
+    const TextGroup body{.begin = atoms->header.end(), .end = group.end};
 
     const TextRuler ruler = group.ruler ? ReadTextRuler(stream, *group.ruler) : TextRuler{};
     Vector<TextParagraph> paragraphs =
         SplitTextRuns(stream,
-                      {.textAtom = *atom,
+                      {.textAtom = atoms->characters,
                        .styleAtom = FindIn(stream, body, RecordType::StyleTextPropAtom),
                        .pp9Atom = group.pp9,
                        .textType = textType,

@@ -53,6 +53,16 @@ struct ShapeTextContext {
 std::optional<HeaderFooterField> ReadPlaceholderFields(std::span<const uint8_t> stream,
                                                        const ShapeRecord& record);
 
+// The records of one text group (the records from `begin` to `end`): its TextHeaderAtom, whose
+// text type is held to the known types (others read as "other"), and the first TextCharsAtom or
+// TextBytesAtom after it. Nothing without either.
+struct TextAtoms {
+    uint32_t textType = uint32_t(PptTextType::Other);
+    PptRecordHeader header = {};
+    PptRecordHeader characters = {};
+};
+std::optional<TextAtoms> FindTextAtoms(std::span<const uint8_t> stream, uint32_t begin, uint32_t end);
+
 // Reads the shape's text into `shape`: paragraphs, text frame properties and tab stops. A shape
 // without text is left as it was, except that a master's title and body placeholders are hidden.
 void ReadShapeText(ShapeTextContext& context, const ShapeRecord& record, const ShapePropertyTable& properties,

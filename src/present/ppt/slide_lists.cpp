@@ -89,6 +89,27 @@ Vector<ConnectorRule> ReadSolverContainer(std::span<const uint8_t> stream, const
     return rules;
 }
 
+// The first SlidePersistAtom for which `match` holds in the deck's list of that kind: the first
+// list of the kind that holds any, as the slide lists are read.
+template <class Match>
+std::optional<SlidePersistAtom> FindListedPage(std::span<const uint8_t> stream, const RecordIndex& document,
+                                               SlideListInstance kind, Match&& match) {
+    for (const PptRecordHeader& list : document.entries()) {
+        if (!list.is(RecordType::SlideListWithText) || SlideListInstance{list.instance} != kind) continue;
+        std::optional<SlidePersistAtom> found;
+        bool listed = false;
+        ForEachPptChild(stream, list, [&](const PptRecordHeader& atom) {
+            if (!atom.is(RecordType::SlidePersistAtom)) return true;
+            listed = true;
+            const SlidePersistAtom persist = ReadSlidePersistAtom(stream, atom);
+            if (match(persist)) found = persist;
+            return !found;
+        });
+        if (listed) return found;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Vector<ConnectorBinding> UnboundConnectorRules(const Vector<ConnectorRule>& rules) {
@@ -221,6 +242,44 @@ bool PptPresentation::seekSelectedEntry(ByteReader& in, PptRecordHeader* header)
     if (!read) return false;
     *header = *read;
     return true;
+}
+
+std::optional<PptRecordHeader> PptPresentation::persistContainer(uint32_t persistId, RecordType type) const {
+    const auto offset = persist_.lookup(persistId);
+    if (persistId == 0 || !offset || *offset >= document_.size()) return std::nullopt;
+    ByteReader in(document_);
+    in.seek(*offset);
+    const auto header = ReadPptRecordHeader(in);
+    if (!header || !header->isContainer() || !header->is(type)) return std::nullopt;
+    return header;
+}
+
+std::optional<SlideEntry> PptPresentation::notesPageOf(uint32_t slide) const {
+    uint32_t seen = 0;
+    const auto slidePersist = FindListedPage(document_, documentChildren_, SlideListInstance::Slides,
+                                             [&](const SlidePersistAtom&) { return ++seen == slide; });
+    if (!slidePersist) return std::nullopt;
+    const auto slideContainer = persistContainer(slidePersist->persistId, RecordType::Slide);
+    if (!slideContainer) return std::nullopt;
+    const auto slideAtom = FindPptChild(document_, *slideContainer, RecordType::SlideAtom);
+    if (!slideAtom) return std::nullopt;
+    const uint32_t notesId = ReadSlideAtom(document_, *slideAtom).notesId;
+    if (notesId == 0) return std::nullopt;
+
+    const auto notesPersist =
+        FindListedPage(document_, documentChildren_, SlideListInstance::Notes,
+                       [&](const SlidePersistAtom& persist) { return persist.slideId == notesId; });
+    if (!notesPersist) return std::nullopt;
+    const auto notesContainer = persistContainer(notesPersist->persistId, RecordType::Notes);
+    if (!notesContainer) return std::nullopt;
+    const auto notesAtom = FindPptChild(document_, *notesContainer, RecordType::NotesAtom);
+    if (!notesAtom) return std::nullopt;
+    SlideEntry notes{.persist = *notesPersist,
+                     .container = notesContainer,
+                     .notes = ReadNotesAtom(document_, *notesAtom),
+                     .read = true};
+    if (notes.notes.slideId != slidePersist->slideId) return std::nullopt;
+    return notes;
 }
 
 bool PptPresentation::readEntry(SlideEntry& entry) {

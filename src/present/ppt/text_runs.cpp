@@ -21,7 +21,8 @@ bool IsSymbol(char16_t c) {
     return c >= kSymbolFirst && c <= kSymbolLast;
 }
 
-// The characters of a text atom, at most 64 KB of them: UTF-16 units, or bytes up to the first 0.
+}  // namespace
+
 WString ReadTextAtomCharacters(std::span<const uint8_t> stream, const PptRecordHeader& atom) {
     ByteReader in = PptRecordBody(stream, atom);
     const uint32_t length = std::min(atom.length, kMaxTextBytes);
@@ -38,6 +39,8 @@ WString ReadTextAtomCharacters(std::span<const uint8_t> stream, const PptRecordH
     }
     return text;
 }
+
+namespace {
 
 // The automatic numbers of a text: for each paragraph its indentation key, its number within its
 // list and whether it is numbered, so that a list goes on across deeper paragraphs and restarts

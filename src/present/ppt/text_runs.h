@@ -67,6 +67,10 @@ struct TextSplitInput {
     const MasterTextStyles* styles = nullptr;
 };
 
+// The characters of a text atom (TextCharsAtom or TextBytesAtom), at most 64 KB of them: UTF-16
+// units, or bytes up to the first 0.
+WString ReadTextAtomCharacters(std::span<const uint8_t> stream, const PptRecordHeader& atom);
+
 // The character format a run has before its exception: the text type's colour and size.
 PptCharFormat DefaultRunFormat(uint32_t textType);
 

@@ -8,6 +8,7 @@
 #include "ooxml/opc/opc_package.h"
 #include "present/model/slide_drawing.h"
 #include "present/pptx/pptx_slide.h"
+#include "present/pptx/slide_notes.h"
 
 namespace kx {
 
@@ -144,6 +145,12 @@ int PptxDocument::PptxLoadSlideContent(int32_t number, int32_t, PptxSlideLoadRes
     result.page = std::move(page);
     result.pageCount = pageCount;
     return 1;
+}
+
+WString PptxDocument::slideNotes(int32_t slide) {
+    if (blankDocument || slide < 1 || slide > int32_t(info_->slides.size())) return {};
+    const char* relationshipId = info_->relIdAt(PartList::Slides, size_t(slide - 1));
+    return relationshipId ? ReadSlideNotes(info_->package, relationshipId) : WString{};
 }
 
 int PptxDocument::blankSlide(PptxSlideLoadResult& result) {

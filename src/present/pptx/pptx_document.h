@@ -41,6 +41,8 @@ class PptxDocument final : public PresentationDocument {
     // to the deck first), and a deck without slides one blank page. The slide's master is
     // converted first, once. 0 when the slide cannot be converted.
     int PptxLoadSlideContent(int32_t page, int32_t secondPage, PptxSlideLoadResult& result);
+    // The text of the slide's notes slide (slide_notes.h), read on each call.
+    WString slideNotes(int32_t slide) override;
 
     PageObjectDocument& content() { return builder().Document(); }
     PptxPresentationInfo& info() { return *info_; }

@@ -244,12 +244,6 @@ void AppendCells(SlideParagraph& paragraph, std::span<const char16_t> units, con
     }
 }
 
-// The text a run shows: a break is a line break; a slide number shows the field's own text.
-Vector<char16_t> RunUnits(const TextRun& run) {
-    if (run.kind == TextRun::Kind::Break) return Vector<char16_t>(1, kCharLineBreak);
-    return DecodeUtf8(run.text);
-}
-
 void SetBullet(TextContext& context, SlideParagraph& paragraph, const ParagraphLevels& levels,
                const SlideRunFormat* firstRun, uint8_t level, bool rightToLeft) {
     const BulletProps* shown = HasBullet(levels);
@@ -510,6 +504,11 @@ void ConvertCellText(SlideShape& shape, PptxSlide& slide, const TextBody& body,
         YieldPoint();
         ConvertParagraph(context, shape, *paragraph);
     }
+}
+
+Vector<char16_t> RunUnits(const TextRun& run) {
+    if (run.kind == TextRun::Kind::Break) return Vector<char16_t>(1, kCharLineBreak);
+    return DecodeUtf8(run.text);
 }
 
 }  // namespace kx

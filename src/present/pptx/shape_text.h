@@ -14,6 +14,9 @@ class ColorChoice;
 class PptxSlide;
 class TableCellTextStyle;
 
+// The text a run shows: a break is a line break; a field (a slide number) shows its own text.
+Vector<char16_t> RunUnits(const TextRun& run);
+
 // The text sources of an sp of the slide (placeholders found, list styles gathered).
 ShapeTextSources TextSourcesOfShape(const PptxSlide& slide, const ShapeNode& node);
 

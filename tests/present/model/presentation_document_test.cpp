@@ -55,6 +55,7 @@ class FakeDeck : public PptDeck {
         model.pageKind = gPlan.slidesFollowMasters ? kFollowsMasterPageFlag : 0;
         return true;
     }
+    WString slideNotes(int32_t) override { return {}; }
     bool fileIsOpen() const override { return gPlan.fileOpen; }
     bool reopenFile(const char*) override {
         ++gPlan.reopens;

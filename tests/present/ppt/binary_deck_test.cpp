@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "base/engine_state.h"
@@ -162,6 +163,40 @@ TEST(BinaryDeck, AMissingBackgroundPictureLeavesTheRestOfTheMaster) {
     ASSERT_NE(master->model.background, nullptr);
     EXPECT_EQ(master->model.background->kind, SlideFillKind::Solid);
     EXPECT_EQ(master->model.background->color, SlideRgb({255, 0, 0}));
+}
+
+// Gives the NotesAtom that names slide `from` the slide id `to`.
+void RenameNotesSlide(Bytes& document, uint32_t from, uint32_t to) {
+    Bytes pattern;
+    PutU16(pattern, 0);
+    PutU16(pattern, 1009);
+    PutU32(pattern, 8);  // the slide id and the flags
+    PutU32(pattern, from);
+    const auto at = std::search(document.begin(), document.end(), pattern.begin(), pattern.end());
+    ASSERT_NE(at, document.end());
+    for (int i = 0; i < 4; ++i)
+        at[8 + i] = uint8_t(to >> (8 * i));
+}
+
+// A slide's notes are the first notes text on the notes page that its SlideAtom names and that
+// names the slide back, with its paragraph and line marks as line feeds.
+TEST(BinaryDeck, ASlidesNotesAreTheNotesTextOfItsNotesPage) {
+    constexpr uint32_t kNotesText = 2;
+    const Bytes number = TextShape(4097, {TextHeader(kOtherText), TextChars(u"12")});
+    const Bytes notes = TextShape(4098, {TextHeader(kNotesText), TextChars(u"One\rTwo\vthree\r\r")});
+    const Bytes bytes = TextShape(4099, {TextHeader(kNotesText), Atom(4008, {'P', 'l', 'a', 'i', 'n'})});
+    DeckFile file =
+        BuildPlainDeck({.slides = 4, .notesDrawingMembers = {{number, notes}, {}, {bytes}, {notes}}});
+    // Slide 4's notes page says it belongs to slide 3.
+    RenameNotesSlide(file.document, 256 + 3, 256 + 2);
+    OpenedDeck opened = OpenDeck(BuildDeckFile(file));
+    ASSERT_TRUE(opened.readOk);
+    const std::unique_ptr<PptDeck> deck = MakeBinaryDeck(std::move(opened.deck));
+    const std::u16string expected[] = {u"", u"One\nTwo\nthree", u"", u"Plain", u"", u""};
+    for (int32_t slide = 0; slide <= 5; ++slide) {
+        const WString text = deck->slideNotes(slide);
+        EXPECT_EQ(std::u16string(text.Units(), text.Length()), expected[slide]) << slide;
+    }
 }
 
 class BinaryDeckLoading : public ::testing::Test {

@@ -77,11 +77,11 @@ Bytes SlideList(uint16_t instance, const std::vector<Bytes>& persistAtoms) {
     return Container(4080, persistAtoms, instance);
 }
 
-Bytes SlideAtomRecord(uint32_t masterId, uint16_t flags) {
+Bytes SlideAtomRecord(uint32_t masterId, uint16_t flags, uint32_t notesId) {
     Bytes body = Words({1});
     body.resize(12, 0);
     PutU32(body, masterId);
-    PutU32(body, 0);
+    PutU32(body, notesId);
     PutU16(body, flags);
     PutU16(body, 0);
     return Atom(1007, body, 2);
@@ -183,8 +183,13 @@ DeckFile BuildPlainDeck(const PlainDeck& layout) {
                               DrawingRecord(1, layout.masterDrawingMembers, layout.masterBackground)};
     master.insert(master.end(), layout.masterExtras.begin(), layout.masterExtras.end());
     stream.placePersist(2, Container(1016, master));
+    const auto notesMembers = [&](int i) {
+        return size_t(i) < layout.notesDrawingMembers.size() ? layout.notesDrawingMembers[size_t(i)]
+                                                             : std::vector<Bytes>{};
+    };
     for (int i = 0; i < layout.slides; ++i) {
-        std::vector<Bytes> slide{SlideAtomRecord(kMasterSlideId, layout.slideFlags),
+        const uint32_t notesId = notesMembers(i).empty() ? 0 : 512u + uint32_t(i);
+        std::vector<Bytes> slide{SlideAtomRecord(kMasterSlideId, layout.slideFlags, notesId),
                                  DrawingRecord(2 + i, layout.slideDrawingMembers)};
         slide.insert(slide.end(), layout.slideExtras.begin(), layout.slideExtras.end());
         stream.placePersist(firstSlidePersist + i, Container(1006, slide));
@@ -193,7 +198,9 @@ DeckFile BuildPlainDeck(const PlainDeck& layout) {
         Bytes notesAtom = Words({256u + i});
         PutU16(notesAtom, 0);
         PutU16(notesAtom, 0);
-        stream.placePersist(firstSlidePersist + layout.slides + i, Container(1008, {Atom(1009, notesAtom)}));
+        std::vector<Bytes> notes{Atom(1009, notesAtom)};
+        if (!notesMembers(i).empty()) notes.push_back(DrawingRecord(100 + i, notesMembers(i)));
+        stream.placePersist(firstSlidePersist + layout.slides + i, Container(1008, notes));
     }
     const uint32_t edit = stream.addEdit(1);
     return {.document = stream.bytes, .currentUser = CurrentUser(edit)};

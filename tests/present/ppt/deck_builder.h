@@ -28,7 +28,7 @@ Bytes DocumentAtomRecord(int32_t width = 5760, int32_t height = 4320);
 Bytes FontCollectionEnvironment(std::initializer_list<std::u16string_view> faces);
 Bytes SlidePersist(uint32_t persistId, uint32_t slideId);
 Bytes SlideList(uint16_t instance, const std::vector<Bytes>& persistAtoms);
-Bytes SlideAtomRecord(uint32_t masterId, uint16_t flags = 7);
+Bytes SlideAtomRecord(uint32_t masterId, uint16_t flags = 7, uint32_t notesId = 0);
 // A drawing whose top group holds `members` (shape or group containers), and after it the
 // drawing's background shape when one is given.
 Bytes DrawingRecord(uint32_t drawingId, const std::vector<Bytes>& members, const Bytes& background = {});
@@ -62,7 +62,8 @@ struct DeckFile {
 CompoundFile BuildDeckFile(const DeckFile& deck);
 
 // A plain deck: one master (slide id 0x80000000 + 1), `slides` slides on it, a notes list, three
-// fonts. Persist ids: 1 the document, 2 the master, 3.. the slides, then the notes.
+// fonts. Persist ids: 1 the document, 2 the master, 3.. the slides, then the notes pages (slide id
+// 256 + i, notes id 512 + i).
 struct PlainDeck {
     int slides = 3;
     std::vector<Bytes> documentExtras = {};       // more children of the Document container
@@ -73,6 +74,9 @@ struct PlainDeck {
     std::vector<Bytes> slideExtras = {};    // more children of every slide's container
     std::vector<Bytes> slideListText = {};  // follows every slide's persist atom in the slide list
     uint16_t slideFlags = 7;
+    // Entry i, when it has members, is the drawing of slide i's notes page, which the slide then
+    // names.
+    std::vector<std::vector<Bytes>> notesDrawingMembers = {};
 };
 DeckFile BuildPlainDeck(const PlainDeck& layout);
 

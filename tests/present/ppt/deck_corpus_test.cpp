@@ -1,4 +1,5 @@
-// Every binary deck of the corpus, and its hostile files, read down to their shapes and pictures.
+// Every binary deck of the corpus, and its hostile files, read down to their shapes, pictures and
+// notes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "present/ppt/presentation.h"
 #include "present/ppt/shape_records.h"
 #include "present/ppt/slide_drawing.h"
+#include "present/ppt/slide_notes.h"
 #include "support/test_paths.h"
 
 namespace kx {
@@ -75,6 +77,7 @@ Tally ReadEveryDeck(const std::filesystem::path& folder) {
             uint16_t asked = n;
             if (!deck->readSlideLists(asked) || !deck->readSlides(asked) || !deck->requestedSlide()) continue;
             WalkEntry(*deck, *deck->requestedSlide(), visitor);
+            ReadSlideNotes(*deck, n);
         }
         PptPictureStore store(*deck);
         for (uint32_t index = 1; index <= deck->blipStore().size(); ++index) {

@@ -117,6 +117,41 @@ TEST_F(PptxDocumentTest, SlidesOpenInAnyOrderAndPastTheEndGiveTheLast) {
     EXPECT_EQ(beyond.page->GetObjectCount(), objects[3]);
 }
 
+// A slide's notes are the text body of the body placeholder on the notes slide it relates to:
+// not a slide number's, not an unmarked shape's, and nothing when there is no such slide.
+TEST_F(PptxDocumentTest, ASlidesNotesAreTheBodyOfItsNotesSlide) {
+    const std::string box = R"(<a:xfrm><a:off x="0" y="0"/><a:ext cx="914400" cy="914400"/></a:xfrm>)";
+    const auto notesSlide = [&](int n, const std::string& shapes) {
+        return test::DeckSlide::Related{
+            .id = "rId5",
+            .type = "notesSlide",
+            .target = "notesSlides/notesSlide" + std::to_string(n) + ".xml",
+            .data = R"(<p:notes xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main")"
+                    R"( xmlns:p="http://schemas.openxmlformats.org/presentationml/2006/main">)"
+                    "<p:cSld><p:spTree>" +
+                    shapes + "</p:spTree></p:cSld></p:notes>"};
+    };
+    const std::string number = test::Shape(2, box, test::Para("7"), R"(<p:ph type="sldNum" idx="5"/>)");
+    const std::string loose = test::Shape(3, box, test::Para("a shape of its own"));
+    const std::string body =
+        test::Shape(4, box,
+                    "<a:p><a:r><a:t>One</a:t></a:r><a:br/><a:r><a:t>two</a:t></a:r></a:p><a:p/>" +
+                        test::Para("three") + "<a:p/>",
+                    R"(<p:ph type="body" idx="1"/>)");
+    DeckSpec spec = CountedSlides(4);
+    spec.slides[0].related = {notesSlide(1, number + loose + body)};
+    spec.slides[1].related = {notesSlide(2, number + loose)};
+    spec.slides[3].related = {notesSlide(4, test::Shape(5, box, "", R"(<p:ph type="body"/>)"))};
+    const std::string path = folder_.Write("notes.pptx", test::BuildDeck(spec));
+    PptxSlideLoadResult result;
+    ASSERT_TRUE(Load(path, 1, result));
+    const std::u16string expected[] = {u"", u"One\ntwo\n\nthree", u"", u"", u"", u""};
+    for (int32_t slide = 0; slide <= 5; ++slide) {
+        const WString text = CurrentPresentation()->slideNotes(slide);
+        EXPECT_EQ(std::u16string(text.Units(), text.Length()), expected[slide]) << slide;
+    }
+}
+
 TEST_F(PptxDocumentTest, ADeckWithoutSlidesShowsOneBlankPage) {
     const std::string path = folder_.Write("empty.pptx", test::BuildDeck({}));
     PptxSlideLoadResult result;

@@ -260,7 +260,7 @@ TEST_F(PageMovesTest, ScreensTellTheHostWhyTheyWereDrawn) {
 }
 
 // The slide show is a view of single pages: asked for in the continuous layout, it does not
-// start, and in the single-page layout it does.
+// start and the host hears so, and in the single-page layout it does.
 TEST_F(PageMovesTest, TheSlideShowStartsOnlyOutsideTheContinuousLayout) {
     const auto inSlideShow = [] {
         KxConfigInfo config{};
@@ -269,16 +269,17 @@ TEST_F(PageMovesTest, TheSlideShowStartsOnlyOutsideTheContinuousLayout) {
     };
     const auto enter = [] {
         KxWordEvent show{.type = KX_EVENT_SLIDE_SHOW, .parameter = 0, .words = {0, 0}};
-        DvSetGUIEvent(&show, &Listener);
+        const int code = DvSetGUIEvent(&show, &Listener);
         RunTimer();
+        return code;
     };
     ASSERT_EQ(Send(56, 1), KX_OK);
     ASSERT_EQ(gHeard.layout, 1);
-    enter();
+    EXPECT_EQ(enter(), KX_BUSY);
     EXPECT_FALSE(inSlideShow());
     ASSERT_EQ(Send(56, 0), KX_OK);
     ASSERT_EQ(gHeard.layout, 0);
-    enter();
+    EXPECT_EQ(enter(), KX_OK);
     EXPECT_TRUE(inSlideShow());
 }
 

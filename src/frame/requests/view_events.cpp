@@ -50,7 +50,6 @@ struct ViewEventRoute {
 constexpr ViewEventRoute kRoutes[] = {
     {28, 28, RequestKind::PointZoom, Admission::Ready},
     {33, 33, RequestKind::Screen, Admission::Always},
-    {39, 39, RequestKind::SlideShow, Admission::Ready},
     {44, 44, RequestKind::Screen, Admission::Ready},
     {50, 50, RequestKind::Redraw, Admission::Ready},
     {52, 52, RequestKind::TouchString, Admission::Ready},
@@ -69,6 +68,13 @@ bool FirstThumbnails() {
 bool HasContent() {
     const ViewerDocument* document = GetCurrentDocument();
     return document && document->hasContent();
+}
+
+// The slide show is a view of single pages: the continuous layout takes none of its commands,
+// so they are refused here rather than queued and dropped unanswered.
+bool InContinuousLayout() {
+    const ViewerDocument* document = GetCurrentDocument();
+    return document && document->layout.continuous();
 }
 
 bool Admitted(Admission admission) {
@@ -295,6 +301,9 @@ EntryResult HandleViewEvent(const void* event, uint16_t type, KxResultCallback c
                 return PostPageRequest(RequestKind::Redraw, type, 0, callback);
             }
             break;
+        case KX_EVENT_SLIDE_SHOW:
+            if (!Admitted(Admission::Ready) || InContinuousLayout()) return {KX_BUSY, false};
+            return PostWords(RequestKind::SlideShow, event, callback, type);
         case KX_EVENT_FLING:
             // Pages of this layout do not scroll by flinging: the fling is taken and dropped.
             if (GetFrameContext().sourceKind == static_cast<uint8_t>(SourceKind::FlowingOther)) return {};

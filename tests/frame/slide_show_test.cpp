@@ -1,6 +1,7 @@
 // The slide show driven through the events on a container written here: entering, the ticker
 // playing through the page's texts tick by tick, the commands at their limits, turning pages,
-// and leaving back to the view that was shown. The ticker's screen is written as a PNG.
+// and leaving back to the view that was shown; then, on a PDF and a deck, the continuous layout,
+// which takes no show, and a turn during the show. The ticker's screens are written as PNGs.
 #include "frame/document/slide_show.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,15 @@
 
 #include "base/units.h"
 #include "frame/document/page_geometry.h"
+#include "frame/document/view_layout.h"
 #include "frame/document/viewer_document.h"
 #include "graphics/bitmap/dib.h"
 #include "image/codecs/picture_writers.h"
+#include "kxengine/events.h"
 #include "kxengine/kxengine.h"
+#include "present/pptx/deck_builder.h"
 #include "support/engine_session.h"
+#include "support/pdf_builder.h"
 #include "support/qdx_builder.h"
 #include "support/scratch_folder.h"
 
@@ -50,6 +55,15 @@ void Listener(const KxResultEvent* result) {
     }
 }
 
+// The last screen heard, written as a PNG.
+void SaveScreen(const char* name) {
+    DibPtr dib = CreateDib(gHeard.width, gHeard.height, 16);
+    ASSERT_TRUE(dib);
+    for (int y = 0; y < gHeard.height; ++y)
+        std::copy_n(&gHeard.screen[size_t(y) * size_t(gHeard.width)], gHeard.width, DibRow16(*dib, y));
+    EXPECT_TRUE(SaveDibAsPng((std::filesystem::path(testing::TempDir()) / name).c_str(), dib.get()));
+}
+
 class SlideShowTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -81,13 +95,6 @@ class SlideShowTest : public ::testing::Test {
     }
     SlideShowState& State() { return *doc_->slideShow; }
     uint16_t Pixel(int x, int y) const { return gHeard.screen[size_t(y) * size_t(gHeard.width) + size_t(x)]; }
-    void SaveScreen(const char* name) const {
-        DibPtr dib = CreateDib(gHeard.width, gHeard.height, 16);
-        ASSERT_TRUE(dib);
-        for (int y = 0; y < gHeard.height; ++y)
-            std::copy_n(&gHeard.screen[size_t(y) * size_t(gHeard.width)], gHeard.width, DibRow16(*dib, y));
-        EXPECT_TRUE(SaveDibAsPng((std::filesystem::path(testing::TempDir()) / name).c_str(), dib.get()));
-    }
 
     test::ScratchFolder folder_;
     ViewerDocument* doc_ = nullptr;
@@ -290,6 +297,125 @@ TEST_F(SlideShowTest, RandomCommandsTicksAndTurnsLeaveASoundEngine) {
     }
     EXPECT_FALSE(doc_->slideShow);
     EXPECT_EQ(doc_->viewFlags & uint16_t(ViewFlag::SlideShow), 0);
+}
+
+// The continuous layout takes no slide show: a PDF shown so hears from every command that the
+// show cannot run now, and the view stays as it was. In the single-page layout the show runs,
+// turns pages and gives the view back, and the continuous layout can follow.
+class SlideShowPdfTest : public SlideShowTest {
+  protected:
+    void SetUp() override {
+        gHeard = Heard{};
+        const auto path = folder_.path() / "rectangles.pdf";
+        ASSERT_TRUE(test::WriteRectanglesPdf(path, 3));
+        ASSERT_EQ(test::InitializeEngine({kScreenWidth, kScreenHeight, kDpi}, &Listener), KX_OK);
+        ASSERT_EQ(test::OpenDocument(path, &Listener), KX_OK);
+        RunTimer();
+        doc_ = GetCurrentDocument();
+        ASSERT_NE(doc_, nullptr);
+    }
+    static int Layout(int32_t mode) {
+        KxWordEvent event{.type = KX_EVENT_LAYOUT_MODE, .parameter = 0, .words = {mode}};
+        const int code = DvSetGUIEvent(&event, &Listener);
+        RunTimer();
+        return code;
+    }
+};
+
+TEST_F(SlideShowPdfTest, TheContinuousLayoutRefusesTheShowAndTheSinglePageLayoutRunsIt) {
+    ASSERT_EQ(Layout(1), KX_OK);
+    ASSERT_TRUE(doc_->layout.continuous());
+    const uint16_t flags = doc_->viewFlags;
+    for (int32_t command : {0, 1, 2, 8}) {
+        EXPECT_EQ(Command(command, 1), KX_BUSY) << command;
+        EXPECT_FALSE(doc_->slideShow) << command;
+    }
+    EXPECT_TRUE(gHeard.slideStates.empty()) << "no request was taken and dropped";
+    EXPECT_EQ(doc_->viewFlags, flags);
+    EXPECT_TRUE(doc_->layout.continuous());
+
+    ASSERT_EQ(Layout(0), KX_OK);
+    ASSERT_FALSE(doc_->layout.continuous());
+    const int32_t singleZoom = doc_->zoom;
+    ASSERT_EQ(Command(0, 1), KX_OK);
+    ASSERT_TRUE(doc_->slideShow);
+    EXPECT_EQ(doc_->viewFlags, 0x21);
+    EXPECT_EQ(State().mode, SlideShowMode::Playing);
+    KxWordEvent next{.type = KX_EVENT_PAGE_FIRST + 3, .parameter = 0, .words = {0}};
+    ASSERT_EQ(DvSetGUIEvent(&next, &Listener), KX_OK);
+    RunTimer(40);
+    EXPECT_EQ(doc_->currentPage, 2);
+    EXPECT_EQ(State().mode, SlideShowMode::Ready);
+    ASSERT_EQ(gHeard.width, kScreenWidth);
+    SaveScreen("slide_show_pdf.png");
+    ASSERT_EQ(Command(2), KX_OK);
+    EXPECT_FALSE(doc_->slideShow);
+    EXPECT_EQ(doc_->viewFlags, flags);
+    EXPECT_EQ(doc_->zoom, singleZoom);
+
+    ASSERT_EQ(Layout(1), KX_OK);
+    EXPECT_TRUE(doc_->layout.continuous());
+    EXPECT_EQ(doc_->currentPage, 2);
+}
+
+// A deck on a turned device shows one slide at a time and so may start the show. Turned upright
+// during the show, where the deck would be laid out one slide below the other, it stays in the
+// show's layout, so that the show still turns slides and can be left; out of the show the turn
+// takes the deck to its continuous layout again.
+TEST(SlideShowDeckTest, ATurnDuringTheShowKeepsItsLayoutSoThatItCanBeLeft) {
+    gHeard = Heard{};
+    test::ScratchFolder folder;
+    test::DeckSpec deck;
+    const std::string box =
+        R"(<a:xfrm><a:off x="914400" y="914400"/><a:ext cx="6400800" cy="914400"/></a:xfrm>)";
+    for (int n = 1; n <= 3; ++n)
+        deck.slides.push_back({.shapes = test::Shape(2, box, test::Para("Slide " + std::to_string(n)))});
+    const std::string path = folder.Write("slides.pptx", test::BuildDeck(deck));
+    ASSERT_EQ(test::InitializeEngine({kScreenWidth, kScreenHeight, kDpi}, &Listener), KX_OK);
+    ASSERT_EQ(test::OpenDocument(path, &Listener), KX_OK);
+    const auto run = [] { test::TickWhile(gHeard.timer, &Listener, 40); };
+    run();
+    ViewerDocument* doc = GetCurrentDocument();
+    ASSERT_NE(doc, nullptr);
+    // The screen turns a quarter, whatever the show made of its size.
+    const auto turn = [&](int32_t orientation) {
+        KxWordEvent event{
+            .type = KX_EVENT_SCREEN_SIZE, .parameter = 0, .words = {GetScreenHeight(), GetScreenWidth()}};
+        event.words[5] = orientation;
+        EXPECT_EQ(DvSetGUIEvent(&event, &Listener), KX_OK);
+        run();
+    };
+    const auto command = [&](int32_t word) {
+        KxWordEvent event{.type = KX_EVENT_SLIDE_SHOW, .parameter = 0, .words = {word, 1}};
+        const int code = DvSetGUIEvent(&event, &Listener);
+        run();
+        return code;
+    };
+    turn(1);
+    ASSERT_FALSE(doc->layout.continuous());
+    ASSERT_EQ(command(0), KX_OK);
+    ASSERT_TRUE(doc->slideShow);
+    turn(0);
+    EXPECT_FALSE(doc->layout.continuous());
+    ASSERT_TRUE(doc->slideShow);
+    KxWordEvent next{.type = KX_EVENT_PAGE_FIRST + 3, .parameter = 0, .words = {0}};
+    ASSERT_EQ(DvSetGUIEvent(&next, &Listener), KX_OK);
+    run();
+    EXPECT_EQ(doc->currentPage, 2);
+    SlideShowStep(*doc);
+    KxTimerEvent tick{.type = KX_EVENT_TIMER, .skip = 0};
+    for (int i = 0; i < 3; ++i)
+        DvSetGUIEvent(&tick, &Listener);
+    ASSERT_GT(gHeard.width, 0);
+    SaveScreen("slide_show_deck_turned.png");
+    EXPECT_EQ(command(2), KX_OK);
+    EXPECT_FALSE(doc->slideShow);
+    EXPECT_FALSE(doc->hasViewFlag(ViewFlag::SlideShow));
+    turn(1);
+    ASSERT_FALSE(doc->layout.continuous());
+    turn(0);
+    EXPECT_TRUE(doc->layout.continuous()) << "out of the show the turn lays the deck out again";
+    test::FinalizeEngine(&Listener);
 }
 
 }  // namespace

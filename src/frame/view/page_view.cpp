@@ -129,6 +129,9 @@ void PageView::ResetToScreen() {
 }
 
 void PageView::ApplyPreferredLayout() {
+    // The slide show shows one page whole, and the continuous layout would take none of its
+    // commands, the one that leaves it among them: a turn during the show keeps the layout.
+    if (doc_.hasViewFlag(ViewFlag::SlideShow)) return;
     const bool reflow = (doc_.viewFlags & static_cast<uint16_t>(ViewFlag::Reflow)) != 0;
     if (IsPresentationDocument(GetFrameContext().documentType) && !reflow)
         SwitchLayoutMode(GetPreferredLayoutMode());

@@ -167,6 +167,13 @@ class TextViewTest : public ::testing::Test {
         return gHeard.hasText ? gHeard.run : "<none>";
     }
     static ViewerDocument& Doc() { return *GetCurrentDocument(); }
+    // Event 56 with 1: the pages one below the other.
+    static void SwitchToContinuousLayout() {
+        KxWordEvent layout{.type = KX_EVENT_LAYOUT_MODE, .parameter = 0, .words = {1}};
+        ASSERT_EQ(DvSetGUIEvent(&layout, &Listener), KX_OK);
+        RunTimer();
+        ASSERT_TRUE(Doc().layout.continuous());
+    }
     // The screen pixel over a page point (twips).
     static Point ScreenAt(int32_t x, int32_t y) {
         constexpr int32_t kSpan = 100;
@@ -322,11 +329,8 @@ TEST_F(TextViewTest, ARunBetweenTwoPointsTakesTheWordsFromOneToTheOther) {
 // In continuous layout a run that goes on to the next page, or scrolls to its text, leaves the
 // pages laid out around the page of the run, where the run put it.
 TEST_F(TextViewTest, InContinuousLayoutTheRunsPageIsWhereTheViewIs) {
-    KxWordEvent layout{.type = KX_EVENT_LAYOUT_MODE, .parameter = 0, .words = {1}};
-    ASSERT_EQ(DvSetGUIEvent(&layout, &Listener), KX_OK);
-    RunTimer();
+    ASSERT_NO_FATAL_FAILURE(SwitchToContinuousLayout());
     PageView view(Doc());
-    ASSERT_TRUE(view.continuous());
     const auto shown = [&] {
         const PageViewEntry* entry = view.FindViewEntryForPage(Doc().currentPage);
         return entry && entry->rect.top <= view.viewRect().top && entry->rect.bottom >= view.viewRect().top;
@@ -343,11 +347,8 @@ TEST_F(TextViewTest, InContinuousLayoutTheRunsPageIsWhereTheViewIs) {
 // In continuous layout the search reads the single page it is on, and the pages are laid out
 // again around the hit's page, or around the page left showing when nothing more is found.
 TEST_F(TextViewTest, InContinuousLayoutTheSearchLeavesThePagesLaidOutAroundItsPage) {
-    KxWordEvent layout{.type = KX_EVENT_LAYOUT_MODE, .parameter = 0, .words = {1}};
-    ASSERT_EQ(DvSetGUIEvent(&layout, &Listener), KX_OK);
-    RunTimer();
+    ASSERT_NO_FATAL_FAILURE(SwitchToContinuousLayout());
     PageView view(Doc());
-    ASSERT_TRUE(view.continuous());
     const auto search = [&](const char* text) {
         gHeard.infoCodes.clear();
         KxSearchEvent event{};
@@ -382,10 +383,7 @@ TEST_F(TextViewTest, ATouchOnAnotherPageOfTheContinuousLayoutFindsNothingOfTheCu
     const Point word = ScreenAtUnit(0, 0), link = ScreenAtUnit(size_t(kLinkedBox), 2);
     const Point inPage1[] = {ScreenPointToPage(Doc(), word.x, word.y, false).point,
                              ScreenPointToPage(Doc(), link.x, link.y, false).point};
-    KxWordEvent layout{.type = KX_EVENT_LAYOUT_MODE, .parameter = 0, .words = {1}};
-    ASSERT_EQ(DvSetGUIEvent(&layout, &Listener), KX_OK);
-    RunTimer();
-    ASSERT_TRUE(Doc().layout.continuous());
+    ASSERT_NO_FATAL_FAILURE(SwitchToContinuousLayout());
     PageView(Doc()).ScrollBy(0, 150);  // page 2's first lines come up onto the screen
     ASSERT_EQ(Doc().currentPage, 1);
     Point onPage2[2];
@@ -533,10 +531,7 @@ TEST_F(TextViewTest, TouchLinkAndNoteEventsAnswerThroughTheCallback) {
     EXPECT_EQ(gHeard.links[2].found, 1);
     EXPECT_EQ(gHeard.links[2].value, 1) << "the target is kept as the result text";
     // The continuous layout answers no lookup request.
-    KxWordEvent continuous{.type = KX_EVENT_LAYOUT_MODE, .parameter = 0, .words = {1}};
-    ASSERT_EQ(DvSetGUIEvent(&continuous, &Listener), KX_OK);
-    RunTimer();
-    ASSERT_TRUE(Doc().layout.continuous());
+    ASSERT_NO_FATAL_FAILURE(SwitchToContinuousLayout());
     hyperlink(kLookUp, link);
     EXPECT_EQ(gHeard.links.size(), 3u);
 
@@ -687,10 +682,7 @@ TEST_F(TextViewTest, ATouchSelectsTheWordUnderTheFinger) {
 TEST_F(TextViewTest, TheContinuousLayoutShowsTheTouchSelectionsBoxes) {
     const Point world = ScreenAtUnit(1, 9);
     const Point onPage = ScreenPointToPage(Doc(), world.x, world.y, false).point;
-    KxWordEvent layout{.type = KX_EVENT_LAYOUT_MODE, .parameter = 0, .words = {1}};
-    ASSERT_EQ(DvSetGUIEvent(&layout, &Listener), KX_OK);
-    RunTimer();
-    ASSERT_TRUE(Doc().layout.continuous());
+    ASSERT_NO_FATAL_FAILURE(SwitchToContinuousLayout());
     int x = onPage.x, y = onPage.y, page = 1;
     ASSERT_EQ(DvGetTouchInfo(&x, &y, &page, 0), 1);
     char text[KX_TEXT_BUFFER_BYTES];

@@ -88,6 +88,20 @@ class DiagramLayoutTest : public test::EngineHeapTest {
     DiagramPresGroup& Group(const char* name) {
         return *diagram->model->group(FindNameIndex(diagram->model->presNames, name));
     }
+    // Five list nodes in a snake with these parameters, in a 6000 x 4000 frame: square nodes as
+    // wide as the snake makes them, a tenth of a node apart.
+    const Vector<std::unique_ptr<ShapeNode>>& Snake(const std::string& priority, const std::string& params) {
+        return Build(NodesModel({"a", "b", "c", "d", "e"}, "list"),
+                     R"(<dgm:catLst><dgm:cat type="list" pri=")" + priority + R"("/></dgm:catLst>
+          <dgm:layoutNode name="diagram"><dgm:alg type="snake">)" +
+                         params + R"(</dgm:alg>
+            <dgm:constrLst><dgm:constr type="w" for="ch" forName="node" refType="w"/>
+              <dgm:constr type="h" for="ch" forName="node" refType="w" fact="1"/>
+              <dgm:constr type="sp" refType="w" refFor="ch" refForName="node" fact="0.1"/></dgm:constrLst>
+            <dgm:layoutNode name="node"><dgm:alg type="tx"/><dgm:shape type="rect"/></dgm:layoutNode>
+          </dgm:layoutNode>)",
+                     6000, 4000);
+    }
 
     std::unique_ptr<DiagramDocument> diagram;
 };
@@ -314,18 +328,9 @@ TEST_F(DiagramLayoutTest, SnakeFillsRowsAndCentresTheLastOne) {
         const char* priority;
     } cases[] = {{R"(<dgm:param type="off" val="ctr"/>)", 1031, "1000"}, {"", 0, "400"}};
     for (const auto& c : cases) {
-        const auto& shapes = Build(NodesModel({"a", "b", "c", "d", "e"}, "list"),
-                                   std::string(R"(<dgm:catLst><dgm:cat type="list" pri=")") + c.priority +
-                                       R"("/></dgm:catLst>
-          <dgm:layoutNode name="diagram"><dgm:alg type="snake"><dgm:param type="grDir" val="tL"/>
-            <dgm:param type="flowDir" val="row"/>)" +
-                                       c.off + R"(</dgm:alg>
-            <dgm:constrLst><dgm:constr type="w" for="ch" forName="node" refType="w"/>
-              <dgm:constr type="h" for="ch" forName="node" refType="w" fact="1"/>
-              <dgm:constr type="sp" refType="w" refFor="ch" refForName="node" fact="0.1"/></dgm:constrLst>
-            <dgm:layoutNode name="node"><dgm:alg type="tx"/><dgm:shape type="rect"/></dgm:layoutNode>
-          </dgm:layoutNode>)",
-                                   6000, 4000);
+        const auto& shapes = Snake(c.priority, std::string(R"(<dgm:param type="grDir" val="tL"/>
+            <dgm:param type="flowDir" val="row"/>)") +
+                                                   c.off);
         ASSERT_EQ(shapes.size(), 5u);
         // Three columns of 1875 with 187 between; two rows, 31 from the top.
         EXPECT_EQ(BoxOf(*shapes[0]), (Box{100, 231, 1875, 1875}));
@@ -357,16 +362,7 @@ TEST_F(DiagramLayoutTest, SnakeStartsAtItsCornerAndTurnsBackOnReversedRows) {
           {2163, 232, 1875, 1875}}},
     };
     for (const auto& c : cases) {
-        const auto& shapes = Build(NodesModel({"a", "b", "c", "d", "e"}, "list"),
-                                   std::string(R"(<dgm:catLst><dgm:cat type="list" pri="1000"/></dgm:catLst>
-          <dgm:layoutNode name="diagram"><dgm:alg type="snake">)") +
-                                       c.params + R"(</dgm:alg>
-            <dgm:constrLst><dgm:constr type="w" for="ch" forName="node" refType="w"/>
-              <dgm:constr type="h" for="ch" forName="node" refType="w" fact="1"/>
-              <dgm:constr type="sp" refType="w" refFor="ch" refForName="node" fact="0.1"/></dgm:constrLst>
-            <dgm:layoutNode name="node"><dgm:alg type="tx"/><dgm:shape type="rect"/></dgm:layoutNode>
-          </dgm:layoutNode>)",
-                                   6000, 4000);
+        const auto& shapes = Snake("1000", c.params);
         ASSERT_EQ(shapes.size(), 5u) << c.params;
         for (size_t i = 0; i < 5; ++i)
             EXPECT_EQ(BoxOf(*shapes[i]), c.nodes[i]) << c.params << " node " << i;

@@ -29,6 +29,21 @@ using test::Shape;
 const std::string kBox = R"(<a:xfrm><a:off x="914400" y="914400"/><a:ext cx="3657600" cy="914400"/></a:xfrm>)"
                          R"(<a:prstGeom prst="rect"><a:avLst/></a:prstGeom>)";
 
+// A table frame with the given placement and the table's inner XML (properties, grid, rows).
+std::string TableFrame(int id, const std::string& placement, const std::string& table) {
+    return R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=")" + std::to_string(id) +
+           R"(" name="t"/><p:cNvGraphicFramePr/><p:nvPr/></p:nvGraphicFramePr><p:xfrm>)" + placement +
+           R"(</p:xfrm><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/table">)"
+           R"(<a:tbl>)" +
+           table + "</a:tbl></a:graphicData></a:graphic></p:graphicFrame>";
+}
+
+// A table frame at (914400, 914400) EMU of the given size.
+std::string TableFrame(const std::string& width, const std::string& height, const std::string& table) {
+    return TableFrame(
+        2, R"(<a:off x="914400" y="914400"/><a:ext cx=")" + width + R"(" cy=")" + height + R"("/>)", table);
+}
+
 class PptxSlideTest : public test::EngineHeapTest {
   protected:
     void SetUp() override {
@@ -287,14 +302,10 @@ TEST_F(PptxSlideTest, BoxesAtTheEdgeOfTheRangeStayInIt) {
                      R"(<a:pathLst><a:path w="10" h="10"><a:moveTo><a:pt x="0" y="0"/></a:moveTo></a:path></a:pathLst>)"
                      R"(</a:custGeom>)") +
              "</p:grpSp>" +
-             R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="4" name="t"/><p:cNvGraphicFramePr/><p:nvPr/>)"
-             R"(</p:nvGraphicFramePr><p:xfrm>)" +
-             huge +
-             R"(</p:xfrm><a:graphic><a:graphicData)"
-             R"( uri="http://schemas.openxmlformats.org/drawingml/2006/table"><a:tbl><a:tblGrid><a:gridCol w="2147483647"/>)"
-             R"(<a:gridCol w="2147483647"/></a:tblGrid><a:tr h="2147483647">)" +
-             cell + cell + R"(</a:tr><a:tr h="2147483647">)" + cell + cell +
-             R"(</a:tr></a:tbl></a:graphicData></a:graphic></p:graphicFrame>)"});
+             TableFrame(4, huge,
+                        R"(<a:tblGrid><a:gridCol w="2147483647"/><a:gridCol w="2147483647"/></a:tblGrid>)"
+                        R"(<a:tr h="2147483647">)" +
+                            cell + cell + R"(</a:tr><a:tr h="2147483647">)" + cell + cell + "</a:tr>")});
     PptxSlide& slide = FirstSlide(spec);
     for (const auto& shape : slide.shapes) {
         EXPECT_GE(shape->width, 0);
@@ -357,13 +368,10 @@ TEST_F(PptxSlideTest, TableCellsPastTheGridAndDeepLevelsStayInBounds) {
     DeckSpec spec;
     const std::string cell = R"(<a:tc><a:txBody><a:bodyPr/>)" + Para("c") + R"(</a:txBody><a:tcPr/></a:tc>)";
     spec.slides.push_back(
-        {.shapes =
-             R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="2" name="t"/><p:cNvGraphicFramePr/><p:nvPr/>)"
-             R"(</p:nvGraphicFramePr><p:xfrm><a:off x="914400" y="914400"/><a:ext cx="914400" cy="457200"/></p:xfrm>)"
-             R"(<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/table"><a:tbl>)"
-             R"(<a:tblGrid><a:gridCol w="914400"/></a:tblGrid><a:tr h="457200">)" +
-             cell + cell + cell + R"(</a:tr></a:tbl></a:graphicData></a:graphic></p:graphicFrame>)" +
-             Shape(3, kBox, Para("deep", R"(<a:pPr lvl="12"/>)"))});
+        {.shapes = TableFrame("914400", "457200",
+                              R"(<a:tblGrid><a:gridCol w="914400"/></a:tblGrid><a:tr h="457200">)" + cell +
+                                  cell + cell + "</a:tr>") +
+                   Shape(3, kBox, Para("deep", R"(<a:pPr lvl="12"/>)"))});
     PptxSlide& slide = FirstSlide(spec);
     ASSERT_EQ(slide.shapes.size(), 2u);  // one cell of the one grid column, and the text box
     const SlideShape& only = *slide.shapes[0];
@@ -393,11 +401,8 @@ TEST_F(PptxSlideTest, TableCellsSpanTheirColumnsAndDrawEachBorderTheyGive) {
     DeckSpec spec;
     spec.slides.push_back(
         {.shapes =
-             R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="2" name="t"/><p:cNvGraphicFramePr/><p:nvPr/>)"
-             R"(</p:nvGraphicFramePr><p:xfrm><a:off x="914400" y="914400"/><a:ext cx="1828800" cy="914400"/>)"
-             R"(</p:xfrm><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/table">)"
-             R"(<a:tbl><a:tblGrid><a:gridCol w="914400"/><a:gridCol w="914400"/></a:tblGrid>)" +
-             rows + "</a:tbl></a:graphicData></a:graphic></p:graphicFrame>"});
+             TableFrame("1828800", "914400",
+                        R"(<a:tblGrid><a:gridCol w="914400"/><a:gridCol w="914400"/></a:tblGrid>)" + rows)});
     PptxSlide& slide = FirstSlide(spec);
     const struct {
         int32_t type, left, top, width, height;
@@ -464,14 +469,11 @@ TEST_F(PptxSlideTest, TableStyleTextSetsBoldAndItalicBehindTheCellsOwn) {
     };
     auto row = [](const std::string& cells) { return R"(<a:tr h="457200">)" + cells + "</a:tr>"; };
     spec.slides.push_back(
-        {.shapes =
-             R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="2" name="t"/><p:cNvGraphicFramePr/><p:nvPr/>)"
-             R"(</p:nvGraphicFramePr><p:xfrm><a:off x="914400" y="914400"/><a:ext cx="1828800" cy="914400"/></p:xfrm>)"
-             R"(<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/table"><a:tbl>)"
-             R"(<a:tblPr firstRow="1"><a:tableStyleId>{S}</a:tableStyleId></a:tblPr>)"
-             R"(<a:tblGrid><a:gridCol w="914400"/><a:gridCol w="914400"/></a:tblGrid>)" +
-             row(cell("") + cell(R"(<a:rPr b="0"/>)")) + row(cell("") + cell(R"(<a:rPr i="0"/>)")) +
-             R"(</a:tbl></a:graphicData></a:graphic></p:graphicFrame>)"});
+        {.shapes = TableFrame("1828800", "914400",
+                              R"(<a:tblPr firstRow="1"><a:tableStyleId>{S}</a:tableStyleId></a:tblPr>)"
+                              R"(<a:tblGrid><a:gridCol w="914400"/><a:gridCol w="914400"/></a:tblGrid>)" +
+                                  row(cell("") + cell(R"(<a:rPr b="0"/>)")) +
+                                  row(cell("") + cell(R"(<a:rPr i="0"/>)")))});
     PptxSlide& slide = FirstSlide(spec);
     std::vector<std::pair<int, int>> styles;
     for (const auto& shape : slide.shapes)
@@ -494,15 +496,12 @@ TEST_F(PptxSlideTest, TableTextColourComesFromTheNamedStyleWhereTheTablesOwnGive
     const std::string row = R"(<a:tr h="457200">)" + cell + "</a:tr>";
     // The table's own style makes its first row bold and says nothing of the colour.
     spec.slides.push_back(
-        {.shapes =
-             R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="2" name="t"/><p:cNvGraphicFramePr/><p:nvPr/>)"
-             R"(</p:nvGraphicFramePr><p:xfrm><a:off x="914400" y="914400"/><a:ext cx="914400" cy="914400"/></p:xfrm>)"
-             R"(<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/table"><a:tbl>)"
-             R"(<a:tblPr firstRow="1"><a:tableStyle styleId="{O}" styleName="own">)"
-             R"(<a:firstRow><a:tcTxStyle b="on"/></a:firstRow></a:tableStyle>)"
-             R"(<a:tableStyleId>{S}</a:tableStyleId></a:tblPr>)"
-             R"(<a:tblGrid><a:gridCol w="914400"/></a:tblGrid>)" +
-             row + row + R"(</a:tbl></a:graphicData></a:graphic></p:graphicFrame>)"});
+        {.shapes = TableFrame("914400", "914400",
+                              R"(<a:tblPr firstRow="1"><a:tableStyle styleId="{O}" styleName="own">)"
+                              R"(<a:firstRow><a:tcTxStyle b="on"/></a:firstRow></a:tableStyle>)"
+                              R"(<a:tableStyleId>{S}</a:tableStyleId></a:tblPr>)"
+                              R"(<a:tblGrid><a:gridCol w="914400"/></a:tblGrid>)" +
+                                  row + row)});
     PptxSlide& slide = FirstSlide(spec);
     std::vector<uint32_t> colours;
     for (const auto& shape : slide.shapes)
